@@ -1,0 +1,93 @@
+#include "engine/app/Application.h"
+
+#include <SDL.h>
+
+#include "engine/io/Log.h"
+
+namespace engine {
+
+namespace {
+Application*& CurrentApp() {
+  static Application* app = nullptr;
+  return app;
+}
+}  // namespace
+
+Application::Application(Options options) : options_(std::move(options)) {
+  previous_ = CurrentApp();
+  CurrentApp() = this;
+  world_ = std::make_unique<World>();
+  if (options_.headless) clock_ = std::make_unique<SimulatedFrameClock>(options_.frameSeconds);
+  else clock_ = std::make_unique<RealFrameClock>();
+}
+
+Application::~Application() {
+  world_.reset();
+  sink_.reset();
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (CurrentApp() == this) CurrentApp() = previous_;
+}
+
+Application* Application::Current() { return CurrentApp(); }
+
+bool Application::Init(std::string& error) {
+  if (options_.headless) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window (") + SDL_GetError() +
+            "). Is a display available? Run with --headless to play without a window.";
+    return false;
+  }
+  sdlVideo_ = true;
+  window_ = SDL_CreateWindow("storybet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    error = std::string("cannot create the window (") + SDL_GetError() + "). Run with --headless to play without a window.";
+    return false;
+  }
+  // The game never lets the screen sleep while it runs.
+  SDL_DisableScreenSaver();
+  return true;
+}
+
+void Application::AddEventHandler(std::function<void(const SDL_Event&)> handler) {
+  eventHandlers_.push_back(std::move(handler));
+}
+
+void Application::SetFrameSink(std::unique_ptr<FrameSink> sink) { sink_ = std::move(sink); }
+
+void Application::AddFrameCallback(std::function<void()> callback) { frameCallbacks_.push_back(std::move(callback)); }
+
+void Application::PumpEvents() {
+  if (!sdlVideo_) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) quitRequested_ = true;
+    if (e.type == SDL_WINDOWEVENT) {
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world_->BroadcastFocus(true);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world_->BroadcastFocus(false);
+    }
+    for (auto& h : eventHandlers_) h(e);
+  }
+}
+
+void Application::Frame() {
+  PumpEvents();
+  world_->Step(clock_->NextFrame());
+  for (auto& cb : frameCallbacks_) cb();
+  if (sink_) sink_->Present(*world_);
+}
+
+int Application::Run() {
+  long long frames = 0;
+  while (!quitRequested_) {
+    if (options_.frames >= 0 && frames >= options_.frames) break;
+    Frame();
+    ++frames;
+  }
+  world_->BroadcastQuit();
+  world_.reset();  // every destruction hook runs here, in an orderly way
+  return 0;
+}
+
+}  // namespace engine

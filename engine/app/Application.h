@@ -1,0 +1,71 @@
+#pragma once
+// The application loop: a window on the real clock, or headless on a simulated clock.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/Options.h"
+#include "engine/core/World.h"
+#include "engine/time/Clock.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+
+/// Draws a world; the window, offscreen (PNG) and null back ends implement it.
+class FrameSink {
+ public:
+  virtual ~FrameSink() = default;
+  virtual void Present(World& world) = 0;
+};
+
+class Application {
+ public:
+  explicit Application(Options options);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  /// The running application, if any.
+  static Application* Current();
+
+  const Options& options() const { return options_; }
+  World& world() { return *world_; }
+  bool headless() const { return options_.headless; }
+  SDL_Window* window() const { return window_; }
+
+  /// Opens the window (unless headless). Returns false with a message when no display is usable.
+  bool Init(std::string& error);
+  /// Runs frames until quit is asked, the window closes or --frames is reached; then an orderly
+  /// quit: OnApplicationQuit to every component and the world's destruction hooks.
+  int Run();
+  /// Runs exactly one frame (tests drive the loop with it).
+  void Frame();
+  /// Asks the loop to end after the current frame.
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  /// Receives every window event before the frame runs (input, focus).
+  void AddEventHandler(std::function<void(const SDL_Event&)> handler);
+  void SetFrameSink(std::unique_ptr<FrameSink> sink);
+  FrameSink* frameSink() const { return sink_.get(); }
+  /// Called once per frame after the world stepped and before it is presented.
+  void AddFrameCallback(std::function<void()> callback);
+
+ private:
+  void PumpEvents();
+  Options options_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<FrameClock> clock_;
+  std::unique_ptr<FrameSink> sink_;
+  std::vector<std::function<void(const SDL_Event&)>> eventHandlers_;
+  std::vector<std::function<void()>> frameCallbacks_;
+  SDL_Window* window_ = nullptr;
+  bool sdlVideo_ = false;
+  bool quitRequested_ = false;
+  Application* previous_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#include "engine/io/Paths.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+struct PathState {
+  std::mutex mutex;
+  fs::path dataDir;
+  std::vector<fs::path> roots;
+  bool rootsSet = false;
+};
+PathState& State() {
+  static PathState s;
+  return s;
+}
+}  // namespace
+
+fs::path Paths::DataDir() {
+  std::lock_guard lock(State().mutex);
+  if (State().dataDir.empty()) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg) State().dataDir = fs::path(xdg) / "storybet";
+    else if (home && *home) State().dataDir = fs::path(home) / ".local" / "share" / "storybet";
+    else State().dataDir = fs::current_path() / "storybet-data";
+  }
+  std::error_code ec;
+  fs::create_directories(State().dataDir, ec);
+  return State().dataDir;
+}
+
+void Paths::SetDataDir(const fs::path& dir) {
+  std::lock_guard lock(State().mutex);
+  State().dataDir = dir;
+}
+
+const std::vector<fs::path>& Paths::AssetRoots() {
+  std::lock_guard lock(State().mutex);
+  if (!State().rootsSet) {
+    State().rootsSet = true;
+    if (const char* env = std::getenv("STORYBET_ASSETS"); env && *env) State().roots.emplace_back(env);
+#ifdef STORYBET_BUILD_ASSETS
+    State().roots.emplace_back(STORYBET_BUILD_ASSETS);
+#endif
+#ifdef STORYBET_SOURCE_ASSETS
+    State().roots.emplace_back(STORYBET_SOURCE_ASSETS);
+#endif
+  }
+  return State().roots;
+}
+
+void Paths::SetAssetRoots(std::vector<fs::path> roots) {
+  std::lock_guard lock(State().mutex);
+  State().roots = std::move(roots);
+  State().rootsSet = true;
+}
+
+bool Paths::IsSafeRelative(const std::string& relative) {
+  if (relative.empty() || relative.find('\0') != std::string::npos) return false;
+  fs::path p(relative);
+  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+  for (const auto& part : p)
+    if (part == "..") return false;
+  return true;
+}
+
+std::optional<fs::path> Paths::FindAsset(const std::string& relative) {
+  if (!IsSafeRelative(relative)) return std::nullopt;
+  for (const auto& root : AssetRoots()) {
+    std::error_code ec;
+    fs::path candidate = root / relative;
+    if (!fs::is_regular_file(candidate, ec)) continue;
+    // A symlink inside the assets could still point outside them.
+    fs::path canonRoot = fs::weakly_canonical(root, ec);
+    fs::path canon = fs::weakly_canonical(candidate, ec);
+    if (ec) continue;
+    auto rel = canon.lexically_relative(canonRoot);
+    if (rel.empty() || *rel.begin() == "..") continue;
+    return candidate;
+  }
+  return std::nullopt;
+}
+
+}  // namespace engine
