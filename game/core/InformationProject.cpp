@@ -1,0 +1,110 @@
+#include "game/core/InformationProject.h"
+
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+#include "engine/io/Log.h"
+#include "engine/io/Paths.h"
+
+namespace {
+
+InforLevel Table(int count, const char* action, const char* funny, const char* prepare, const char* rockStar,
+                 const char* sadLoveSong, const char* inGame1, const char* inGame2, const char* inGame3) {
+  InforLevel t;
+  t.countLevelCanPlay = count;
+  t.levelsMusicAction = action;
+  t.levelsMusicFunny = funny;
+  t.levelsMusicPrepare = prepare;
+  t.levelsMusicRockStar = rockStar;
+  t.levelsMusicSadLoveSong = sadLoveSong;
+  t.levelsMusicInGame1 = inGame1;
+  t.levelsMusicInGame2 = inGame2;
+  t.levelsMusicInGame3 = inGame3;
+  return t;
+}
+
+// Every field must be present: a missing one is as broken as a wrong one.
+void RequireAll(const engine::Json& obj, const std::vector<engine::FieldDesc>& fields, engine::ReadContext& ctx) {
+  for (auto& f : fields)
+    if (!obj.contains(f.name)) ctx.Error("missing field '" + f.name + "'");
+}
+
+std::unique_ptr<InformationProject>& SharedSlot() {
+  static std::unique_ptr<InformationProject> slot;
+  return slot;
+}
+std::mutex& SharedMutex() {
+  static std::mutex m;
+  return m;
+}
+
+}  // namespace
+
+InformationProject InformationProject::Defaults() {
+  InformationProject p;
+  p.emailFeedback = "feedback@storybet.example";
+  p.linkPrivacy = "https://storybet.example/privacy";
+  p.inforLevelsMainStory = Table(30, "2;4;7;14;16;19;21;28", "3;6;22;24", "5;11;13;18;25;27", "12;15;17;26;30",
+                                 "8;10", "1", "9;23", "20;29");
+  p.inforLevelsLifeStory = Table(10, "6;8", "1;4;7", "2;5", "", "", "3", "9", "10");
+  p.inforLevelsLoveStory = Table(10, "2;5", "1;9;10", "8", "", "3;4;6", "7", "", "");
+  p.inforLevelsPhysical = Table(10, "3", "5;10", "7", "", "", "1;6", "2;8", "4;9");
+  return p;
+}
+
+InformationProject InformationProject::Load(const std::string& path, std::vector<std::string>& errors) {
+  std::ifstream in(path);
+  if (!in) {
+    errors.push_back(path + ": /: cannot open the file");
+    return Defaults();
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  engine::Json json = engine::Json::parse(text.str(), nullptr, false);
+  engine::ReadContext ctx(path, &errors);
+  if (json.is_discarded()) {
+    ctx.Error("malformed JSON");
+    return Defaults();
+  }
+  using RecordTraits = engine::FieldTraits<InformationProject>;
+  using TableTraits = engine::FieldTraits<InforLevel>;
+  InformationProject p = Defaults();
+  if (!json.is_object()) {
+    ctx.Error(std::string("expected an object, found ") + json.type_name());
+    return Defaults();
+  }
+  RequireAll(json, RecordTraits::Fields(), ctx);
+  for (const char* table : {"inforLevelsMainStory", "inforLevelsLifeStory", "inforLevelsLoveStory", "inforLevelsPhysical"}) {
+    if (json.contains(table) && json[table].is_object()) {
+      engine::ReadContext::Scope s(ctx, table);
+      RequireAll(json[table], TableTraits::Fields(), ctx);
+    }
+  }
+  RecordTraits::Read(json, p, ctx);
+  if (!ctx.ok()) return Defaults();
+  return p;
+}
+
+const InformationProject& InformationProject::Shared() {
+  std::lock_guard lock(SharedMutex());
+  auto& slot = SharedSlot();
+  if (!slot) {
+    std::vector<std::string> errors;
+    auto file = engine::Paths::FindAsset("settings/InformationProject.json");
+    InformationProject p = file ? Load(file->string(), errors) : Defaults();
+    if (!file) errors.push_back("settings/InformationProject.json: /: not found in the assets");
+    if (!errors.empty()) {
+      for (auto& e : errors) engine::Log::Error(e);
+      engine::Log::Error("The settings record could not be read; the game starts with its default settings.");
+    }
+    slot = std::make_unique<InformationProject>(p);
+  }
+  return *slot;
+}
+
+void InformationProject::SetShared(const InformationProject& record) {
+  std::lock_guard lock(SharedMutex());
+  SharedSlot() = std::make_unique<InformationProject>(record);
+}

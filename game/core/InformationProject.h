@@ -1,0 +1,50 @@
+#pragma once
+// The settings record, edited outside the code: assets/settings/InformationProject.json.
+#include <string>
+#include <vector>
+
+#include "game/core/InforLevel.h"
+
+struct InformationProject {
+  bool adsTest = false;
+  bool testMap = false;
+  bool showButtonDebug = false;
+  bool pushFirebase = true;
+  bool showToolDebug = false;
+  bool showFps = false;
+  std::string emailFeedback;
+  std::string linkPrivacy;
+  int coinFirstGame = 200;
+  InforLevel inforLevelsMainStory;
+  InforLevel inforLevelsLifeStory;
+  InforLevel inforLevelsLoveStory;
+  InforLevel inforLevelsPhysical;
+
+  template <class Self>
+  static void DescribeFields(engine::FieldList<Self>& f) {
+    f.Add("adsTest", &InformationProject::adsTest);
+    f.Add("testMap", &InformationProject::testMap);
+    f.Add("showButtonDebug", &InformationProject::showButtonDebug);
+    f.Add("pushFirebase", &InformationProject::pushFirebase);
+    f.Add("showToolDebug", &InformationProject::showToolDebug);
+    f.Add("showFps", &InformationProject::showFps);
+    f.Add("emailFeedback", &InformationProject::emailFeedback);
+    f.Add("linkPrivacy", &InformationProject::linkPrivacy);
+    f.Add("coinFirstGame", &InformationProject::coinFirstGame);
+    f.Add("inforLevelsMainStory", &InformationProject::inforLevelsMainStory);
+    f.Add("inforLevelsLifeStory", &InformationProject::inforLevelsLifeStory);
+    f.Add("inforLevelsLoveStory", &InformationProject::inforLevelsLoveStory);
+    f.Add("inforLevelsPhysical", &InformationProject::inforLevelsPhysical);
+  }
+
+  /// The values shipped in the settings file; used whole when the file cannot be read.
+  static InformationProject Defaults();
+  /// Reads a settings file. Every field must be present with the right type; on any error the
+  /// result is Defaults() and `errors` lists "<file>: <pointer>: <message>" lines.
+  static InformationProject Load(const std::string& path, std::vector<std::string>& errors);
+  /// The record of this run: assets/settings/InformationProject.json, read once. A broken file
+  /// logs its errors and that the defaults are used.
+  static const InformationProject& Shared();
+  /// Replaces the record of this run (tests, tools).
+  static void SetShared(const InformationProject& record);
+};

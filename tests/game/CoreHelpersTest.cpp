@@ -1,0 +1,146 @@
+// Settings record, level lists, singletons, list helpers and the global dictionary.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/World.h"
+#include "engine/io/Paths.h"
+#include "game/core/GlobalVariables.h"
+#include "game/core/InformationProject.h"
+#include "game/core/ListExtension.h"
+#include "game/core/Singleton.h"
+
+namespace {
+
+class ProbeManager : public Singleton<ProbeManager> {};
+
+std::string WriteTemp(const std::string& name, const std::string& text) {
+  auto path = std::filesystem::temp_directory_path() / ("storybet-" + name);
+  std::ofstream(path) << text;
+  return path.string();
+}
+
+}  // namespace
+
+STORYBET_REGISTER_COMPONENT(ProbeManager, "ProbeManager")
+
+TEST(InforLevelTest, ListMembershipIsByExactPieces) {
+  struct Case { const char* list; int level; bool expected; };
+  for (Case c : {Case{"3;12", 3, true}, Case{"3;12", 12, true}, Case{"3;12", 1, false}, Case{"3;12", 2, false},
+                 Case{"3;12", 31, false}, Case{"3; 12", 12, false}, Case{"", 0, false}, Case{";;", 1, false},
+                 Case{"7", 7, true}}) {
+    EXPECT_EQ(InforLevel::ListHasLevel(c.list, c.level), c.expected) << '"' << c.list << "\" " << c.level;
+  }
+}
+
+TEST(InformationProjectTest, ShippedRecordPutsEveryLevelInExactlyOneMusicList) {
+  auto file = engine::Paths::FindAsset("settings/InformationProject.json");
+  ASSERT_TRUE(file);
+  std::vector<std::string> errors;
+  InformationProject p = InformationProject::Load(file->string(), errors);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_FALSE(p.testMap);
+  EXPECT_FALSE(p.showButtonDebug);
+  EXPECT_EQ(p.coinFirstGame, 200);
+  for (const InforLevel* t : {&p.inforLevelsMainStory, &p.inforLevelsLifeStory, &p.inforLevelsLoveStory, &p.inforLevelsPhysical}) {
+    EXPECT_TRUE(t->levelsIgnore.empty());
+    for (int level = 1; level <= t->countLevelCanPlay; ++level) {
+      int lists = 0;
+      for (const std::string* l : {&t->levelsMusicAction, &t->levelsMusicFunny, &t->levelsMusicPrepare, &t->levelsMusicRockStar,
+                                   &t->levelsMusicSadLoveSong, &t->levelsMusicInGame1, &t->levelsMusicInGame2, &t->levelsMusicInGame3})
+        lists += InforLevel::ListHasLevel(*l, level);
+      EXPECT_EQ(lists, 1) << "level " << level;
+    }
+  }
+  EXPECT_EQ(p.inforLevelsMainStory.countLevelCanPlay, 30);
+  EXPECT_EQ(p.inforLevelsPhysical.countLevelCanPlay, 10);
+}
+
+TEST(InformationProjectTest, BrokenRecordsNameTheFileAndFieldAndFallBackToDefaults) {
+  auto file = engine::Paths::FindAsset("settings/InformationProject.json");
+  ASSERT_TRUE(file);
+  std::ifstream in(*file);
+  engine::Json good = engine::Json::parse(in);
+  struct Case { const char* name; std::function<void(engine::Json&)> spoil; std::string expected; };
+  std::vector<Case> cases = {
+      {"missing", [](engine::Json& j) { j.erase("coinFirstGame"); }, ": /: missing field 'coinFirstGame'"},
+      {"wrong-type", [](engine::Json& j) { j["showFps"] = "yes"; }, ": /showFps: expected a boolean, found string"},
+      {"nested", [](engine::Json& j) { j["inforLevelsLoveStory"].erase("levelsIgnore"); },
+       ": /inforLevelsLoveStory: missing field 'levelsIgnore'"},
+      {"unknown", [](engine::Json& j) { j["coins"] = 3; }, ": /coins: unknown field 'coins'"},
+  };
+  for (auto& c : cases) {
+    engine::Json j = good;
+    j["coinFirstGame"] = 999;
+    c.spoil(j);
+    std::string path = WriteTemp(std::string("info-") + c.name + ".json", j.dump());
+    std::vector<std::string> errors;
+    InformationProject p = InformationProject::Load(path, errors);
+    ASSERT_EQ(errors.size(), 1u) << c.name;
+    EXPECT_EQ(errors[0], path + c.expected) << c.name;
+    EXPECT_EQ(p.coinFirstGame, 200) << "defaults, not a half-read record: " << c.name;
+  }
+  std::vector<std::string> errors;
+  InformationProject::Load(WriteTemp("info-bad.json", "{ not json"), errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("malformed JSON"), std::string::npos);
+}
+
+TEST(SingletonTest, FoundInTheSceneOrMadeOnceAndLookedUpAgainAfterDestroy) {
+  {
+    engine::World world;
+    engine::Object* placed = world.CreateObject("Managers");
+    ProbeManager* inScene = placed->AddComponent<ProbeManager>();
+    EXPECT_EQ(ProbeManager::Instance(), inScene);
+    EXPECT_EQ(world.objectCount(), 1u) << "no second object is made";
+    world.Destroy(placed);
+    world.Step(0.016f);
+    ProbeManager* made = ProbeManager::Instance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->object()->name(), "ProbeManager (Singleton)");
+    EXPECT_EQ(ProbeManager::Instance(), made);
+    world.UnloadScene();
+    world.Step(0.016f);
+    EXPECT_EQ(ProbeManager::Instance(), made) << "a made instance survives scene loads";
+  }
+  engine::World next;  // a new world starts with none
+  ProbeManager* fresh = ProbeManager::Instance();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->world(), &next);
+}
+
+TEST(ListExtensionTest, EmptyListsYieldNoneAndShuffleKeepsSmallLists) {
+  std::vector<int> none;
+  EXPECT_EQ(ListExtension::Front(none), 0);
+  EXPECT_EQ(ListExtension::RemoveBack(none), 0);
+  EXPECT_EQ(ListExtension::GetRandom(none), 0);
+  ListExtension::Shuffle(none);
+  EXPECT_TRUE(none.empty());
+  std::vector<int> one = {5};
+  ListExtension::Shuffle(one);
+  EXPECT_EQ(one, std::vector<int>{5});
+
+  std::vector<int> list = {1, 2, 3};
+  ListExtension::AddFront(list, 0);
+  EXPECT_EQ(ListExtension::RemoveFront(list), 0);
+  EXPECT_EQ(ListExtension::Back(list), 3);
+
+  ListExtension::SetSeed(42);
+  std::vector<int> a = {1, 2, 3, 4, 5, 6, 7, 8};
+  ListExtension::Shuffle(a);
+  ListExtension::SetSeed(42);
+  std::vector<int> b = {1, 2, 3, 4, 5, 6, 7, 8};
+  ListExtension::Shuffle(b);
+  EXPECT_EQ(a, b) << "a fixed seed repeats";
+  std::sort(a.begin(), a.end());
+  EXPECT_EQ(a, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST(GlobalVariablesTest, StoresReplacesAndReadsByType) {
+  EXPECT_FALSE(GlobalVariables::Get<bool>("nothing-here"));
+  GlobalVariables::Set("AdsBanerShow", false);
+  GlobalVariables::Set("AdsBanerShow", true);
+  EXPECT_EQ(GlobalVariables::Get<bool>("AdsBanerShow"), true);
+  EXPECT_FALSE(GlobalVariables::Get<int>("AdsBanerShow")) << "another type reads as none";
+}
