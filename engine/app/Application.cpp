@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "engine/audio/AudioBackend.h"
+#include "engine/input/Input.h"
 #include "engine/io/Log.h"
 
 namespace engine {
@@ -19,10 +21,12 @@ Application::Application(Options options) : options_(std::move(options)) {
   world_ = std::make_unique<World>();
   if (options_.headless) clock_ = std::make_unique<SimulatedFrameClock>(options_.frameSeconds);
   else clock_ = std::make_unique<RealFrameClock>();
+  AddEventHandler([this](const SDL_Event& e) { world_->System<InputSystem>().HandleEvent(e); });
 }
 
 Application::~Application() {
   world_.reset();
+  if (audioDevice_) Audio::Shutdown();  // after the world: its sources stop their voices first
   sink_.reset();
   if (window_) SDL_DestroyWindow(window_);
   if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -47,6 +51,8 @@ bool Application::Init(std::string& error) {
   }
   // The game never lets the screen sleep while it runs.
   SDL_DisableScreenSaver();
+  // Without a sound device the game still runs, silently, on the null back end.
+  audioDevice_ = Audio::OpenDevice();
   return true;
 }
 
@@ -76,6 +82,7 @@ void Application::Frame() {
   world_->Step(clock_->NextFrame());
   for (auto& cb : frameCallbacks_) cb();
   if (sink_) sink_->Present(*world_);
+  if (window_) PaceFrame();
 }
 
 int Application::Run() {
@@ -88,6 +95,48 @@ int Application::Run() {
   world_->BroadcastQuit();
   world_.reset();  // every destruction hook runs here, in an orderly way
   return 0;
+}
+
+}  // namespace engine
+
+// ---------------------------------------------------------------- quit and frame pacing
+
+namespace engine {
+
+namespace {
+int& TargetFrameRate() {
+  static int fps = -1;
+  return fps;
+}
+}  // namespace
+
+void Application::RequestQuit() {
+  if (Application* app = Current()) app->Quit();
+}
+
+void Application::SetTargetFrameRate(int fps) { TargetFrameRate() = fps > 0 ? fps : -1; }
+
+int Application::targetFrameRate() { return TargetFrameRate(); }
+
+void Application::PaceFrame() {
+  int fps = TargetFrameRate();
+  if (fps <= 0) {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    fps = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  }
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  const Uint64 period = freq / static_cast<Uint64>(fps);
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const Uint64 due = lastFrameTicks_ + period;
+  // Fixed due times keep the average rate exact despite millisecond sleeps; a frame later than a
+  // whole period starts the schedule afresh instead of rushing to catch up.
+  if (lastFrameTicks_ == 0 || now >= due + period) {
+    lastFrameTicks_ = now;
+    return;
+  }
+  if (now < due) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / freq));
+  lastFrameTicks_ = due;
 }
 
 }  // namespace engine

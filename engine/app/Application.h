@@ -45,6 +45,12 @@ class Application {
   void Frame();
   /// Asks the loop to end after the current frame.
   void Quit() { quitRequested_ = true; }
+  /// Quit() on the running application, if any (for game code with no application at hand).
+  static void RequestQuit();
+  /// Frames per second the window loop is held to (-1, the default: the display's refresh rate).
+  /// Headless runs ignore it.
+  static void SetTargetFrameRate(int fps);
+  static int targetFrameRate();
   bool quitRequested() const { return quitRequested_; }
 
   /// Receives every window event before the frame runs (input, focus).
@@ -56,6 +62,7 @@ class Application {
 
  private:
   void PumpEvents();
+  void PaceFrame();
   Options options_;
   std::unique_ptr<World> world_;
   std::unique_ptr<FrameClock> clock_;
@@ -65,6 +72,8 @@ class Application {
   SDL_Window* window_ = nullptr;
   bool sdlVideo_ = false;
   bool quitRequested_ = false;
+  bool audioDevice_ = false;            // this application opened the sound device
+  unsigned long long lastFrameTicks_ = 0;  // performance counter when the last paced frame was due
   Application* previous_ = nullptr;
 };
 
