@@ -1,0 +1,91 @@
+#pragma once
+// Loading scene objects by address.
+//
+// An address names a prefab file under the assets folder: "Assets/Prefabs/Levels/A/B.prefab" is
+// the file "Prefabs/Levels/A/B.prefab.json" of the first asset root that has it (Paths::FindAsset).
+// Addresses that are absolute, hold "..", "." or empty parts or a backslash, or do not start with
+// "Assets/" are refused with a log line.
+//
+// InstantiateAsync reads and parses the file on a worker thread; the AssetLoader system builds the
+// objects on the main thread at the start of a later frame (OnFrameBegin) and completes the task.
+// In deterministic mode (headless runs) that frame poll waits for the worker, so a load always
+// completes at the start of the frame after the request; otherwise the poll never blocks and a
+// load completes on the first frame that finds its parse done.
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
+#include "engine/io/SceneFile.h"
+
+namespace engine {
+
+/// A pending or finished load, shared by the loader and the caller. Main thread only.
+class LoadTask {
+ public:
+  const std::string& address() const { return address_; }
+  bool IsDone() const { return done_; }
+  /// The built root object; empty while pending, when the load failed, and once it is destroyed.
+  Ref<Object> Result() const { return result_; }
+  /// Why the load failed ("<file>: <pointer>: <message>" for bad files); empty on success.
+  const std::vector<std::string>& Errors() const { return errors_; }
+
+ private:
+  friend class AssetLoader;
+  std::string address_;
+  bool done_ = false;
+  Ref<Object> result_;
+  std::vector<std::string> errors_;
+};
+
+class AssetLoader : public WorldSystem {
+ public:
+  explicit AssetLoader(World& world);
+  /// Waits for parses still running; their tasks stay pending.
+  ~AssetLoader() override;
+
+  /// Starts loading the prefab at `address` to be built under `parent` (nullptr: scene root) with
+  /// the local placement written in the file. Accepted at once, from any point of the frame. The
+  /// task completes with none when the address is refused or absent, the file has errors, it does
+  /// not hold exactly one root object, or the parent was destroyed before completion.
+  std::shared_ptr<LoadTask> InstantiateAsync(const std::string& address, Object* parent = nullptr);
+  /// Loads still waiting for their frame.
+  size_t pendingCount() const { return pending_.size(); }
+
+  /// Completes the loads whose parse is done (all of them in deterministic mode).
+  void OnFrameBegin() override;
+  int order() const override { return -100; }
+
+  /// The asset-relative file of an address ("Prefabs/A.prefab.json"); none with `reason` set when
+  /// the address is refused. Does not look at the disk and does not log.
+  static std::optional<std::string> AddressToRelative(const std::string& address, std::string* reason = nullptr);
+  /// The existing file of an address; none, with a log line, when refused or absent.
+  static std::optional<std::filesystem::path> ResolveAddress(const std::string& address, std::string* error = nullptr);
+
+  /// Deterministic mode: the frame poll waits for every pending parse (headless runs). On by default.
+  static void SetDeterministic(bool deterministic);
+  static bool deterministic();
+
+ private:
+  struct Parsed {
+    std::shared_ptr<const SceneDesc> scene;
+    std::vector<std::string> errors;
+  };
+  struct Pending {
+    std::shared_ptr<LoadTask> task;
+    Ref<Object> parent;
+    bool hasParent = false;
+    long long requestFrame = 0;
+    std::future<Parsed> parse;  // invalid when the request failed before any parse
+  };
+  void Complete(Pending& p, Parsed parsed);
+
+  World& world_;
+  std::vector<Pending> pending_;
+};
+
+}  // namespace engine

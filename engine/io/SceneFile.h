@@ -1,0 +1,114 @@
+#pragma once
+// Scene files: JSON descriptions of object trees.
+//
+//   {"objects": [
+//     {"name": "Hero",                       // required; every other key is optional
+//      "tag": "Untagged",
+//      "layer": "Default",                   // a layer name or an index 0..31
+//      "active": true,
+//      "transform": {"position": [x, y] or [x, y, z], "rotation": degrees about z,
+//                    "scale": [x, y] or [x, y, z]},
+//      "components": [{"type": "RegisteredTypeName", "enabled": true, "<field>": value, ...}],
+//      "children": [ ...objects of the same shape... ]}
+//   ]}
+//
+// A reference field names another object of the same file: by its name when that name is unique
+// in the file, or by a "/"-path of names from one of the file's root objects ("Root/Panel/Button").
+//
+// Loading has two halves. Parse turns text into a validated SceneDesc without touching any World,
+// so it may run on a worker thread. Build makes the objects on the main thread, inside one
+// World batch: every object and component exists and every reference is resolved before the
+// first creation hook runs, and hooks then run in file order. Every problem is reported as
+// "<file>: <JSON pointer>: <message>"; a file with any problem builds nothing.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Object;
+class World;
+struct TypeInfo;
+
+struct SceneComponentDesc {
+  const TypeInfo* type = nullptr;
+  bool enabled = true;
+  /// The component's field values (the entry less "type" and "enabled"), already checked.
+  nlohmann::json fields;
+  /// JSON pointer of the component entry.
+  std::string pointer;
+};
+
+struct SceneObjectDesc {
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+  bool active = true;
+  Vec3 position{};
+  float rotation = 0;  ///< degrees about z
+  Vec3 scale{1, 1, 1};
+  std::vector<SceneComponentDesc> components;
+  std::vector<SceneObjectDesc> children;
+  /// JSON pointer of the object entry.
+  std::string pointer;
+};
+
+/// A parsed and checked scene file.
+struct SceneDesc {
+  std::string file;  ///< the name errors carry
+  std::vector<SceneObjectDesc> objects;
+};
+
+/// Outcome of building a scene: its root objects, or no objects and the errors.
+struct SceneLoadResult {
+  std::vector<Ref<Object>> roots;
+  std::vector<std::string> errors;
+  bool ok() const { return errors.empty(); }
+};
+
+class SceneFile {
+ public:
+  /// Parses and checks scene text: structure, component types, field names and value types, and
+  /// that every reference names exactly one object of the file. Any thread. Returns null with at
+  /// least one error appended when the text has a problem. `file` is the name errors carry.
+  static std::shared_ptr<const SceneDesc> Parse(std::string_view text, const std::string& file,
+                                                std::vector<std::string>& errors);
+  /// Reads and parses a file; errors carry `path` as given. Any thread.
+  static std::shared_ptr<const SceneDesc> ParseFile(const std::filesystem::path& path,
+                                                    std::vector<std::string>& errors);
+
+  /// Builds the scene's root objects under `parent` (nullptr: scene roots) with their local
+  /// placement from the file, resolves references, then runs the creation hooks (World batch).
+  /// Main thread. On an error nothing stays alive (objects already made are destroyed before any
+  /// hook ran) and the result holds the errors.
+  static SceneLoadResult Build(const SceneDesc& scene, World& world, Object* parent = nullptr);
+
+  /// Parse + build into a scratch world under an inactive holder (so no hook runs) + resolve:
+  /// the errors a load of this file would give. Main thread.
+  static std::vector<std::string> CheckFile(const std::filesystem::path& path);
+
+  /// Scene JSON for these objects and their subtrees (fields through the registry).
+  static nlohmann::json Write(const std::vector<const Object*>& roots);
+
+  /// Makes the scratch components Parse checks field values against, for every registered type.
+  /// Call once on the main thread before parsing on workers so that instance ids stay in a
+  /// deterministic order; Parse makes missing ones itself otherwise.
+  static void Prepare();
+
+  /// Finds the object a reference names (see the top of this header). Null with `error` set when
+  /// it names none or more than one.
+  static const SceneObjectDesc* ResolveName(const SceneDesc& scene, const std::string& name, std::string& error);
+};
+
+/// Reads, parses and builds a scene file at once under `parent` (start-up scenes, tests).
+/// Errors are also written to the log.
+SceneLoadResult LoadSceneFile(const std::filesystem::path& path, World& world, Object* parent = nullptr);
+
+}  // namespace engine
