@@ -1,0 +1,3 @@
+#include "game/core/ObjectPool.h"
+
+STORYBET_REGISTER_COMPONENT(ObjectPool, "ObjectPool")
