@@ -44,7 +44,8 @@ class ReadContext {
   const std::string& file() const { return file_; }
   struct Scope {
     Scope(ReadContext& c, const std::string& token) : ctx(c), saved(c.pointer_.size()) {
-      c.pointer_ += "/" + Escape(token);
+      c.pointer_ += '/';  // two appends: g++ 12 warns falsely on "/" + Escape(token) at -O2
+      c.pointer_ += Escape(token);
     }
     ~Scope() { ctx.pointer_.resize(saved); }
     ReadContext& ctx;
