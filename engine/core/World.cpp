@@ -112,17 +112,13 @@ void World::EndBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0) return;
   auto pending = std::move(pendingCreate_);
   pendingCreate_.clear();
-  // Every creation hook of the batch first, then the activation hooks, each in build order.
-  std::vector<Component*> created;
+  // In build order, each component's creation hook and then its activation hook, as if each had
+  // been added on its own; starts come later, so every creation hook of the batch runs before any.
   for (auto& r : pending) {
     Component* c = r.get();
     if (!c || c->created_ || !c->owner_->activeInHierarchy_) continue;
-    c->created_ = true;
-    c->OnCreate();
-    created.push_back(c);
+    ActivateComponent(c);
   }
-  for (Component* c : created)
-    if (c->IsAlive()) ActivateComponent(c);
 }
 
 void World::QueueStart(Component* c) {

@@ -16,7 +16,8 @@
 // Components run in creation order within each phase. A component created during a phase first
 // gets OnStart in the next frame. Creation: OnCreate then OnEnable, at once when added to an
 // active object outside a batch; for a batch (scene load, Instantiate) after the whole batch is
-// built, in build order. On an inactive object both wait for its first activation.
+// built, component by component in build order (each OnCreate directly followed by its OnEnable).
+// On an inactive object both wait for its first activation.
 // Destroy: from the call on, Refs to the object, its children and components read empty and they
 // get no callbacks but the final OnDisable/OnDestroy of step 10.
 #include <functional>

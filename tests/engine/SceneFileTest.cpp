@@ -136,7 +136,7 @@ TEST_F(SceneFileTest, AGoodFileBuildsInFileOrderWithReferencesResolvedBeforeAnyH
 
   // Creation hooks run after the whole tree exists and every reference is set, in file order;
   // the inactive object's probe waits, the disabled probe is created but not enabled.
-  EXPECT_EQ(hooks, (std::vector<std::string>{"root.create", "button.create", "last.create", "root.enable", "button.enable"}));
+  EXPECT_EQ(hooks, (std::vector<std::string>{"root.create", "root.enable", "button.create", "button.enable", "last.create"}));
   auto* rootProbe = root->GetComponent<IoTestProbe>();
   auto* button = root->Find("Panel/Button");
   ASSERT_NE(button, nullptr);

@@ -81,7 +81,7 @@ TEST_F(WorldTest, BatchRunsEveryCreationHookBeforeAnyStart) {
   EXPECT_TRUE(log.empty()) << "nothing runs while the batch is open";
   world.EndBatch();
   world.Step(0.01f);
-  std::vector<std::string> expected = {"a.create", "b.create", "a.enable", "b.enable", "a.start", "b.start",
+  std::vector<std::string> expected = {"a.create", "a.enable", "b.create", "b.enable", "a.start", "b.start",
                                        "a.update", "b.update", "a.late", "b.late"};
   EXPECT_EQ(log, expected);
 }
