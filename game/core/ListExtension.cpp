@@ -28,3 +28,11 @@ int ListExtension::RandomIndex(int count) {
   std::uniform_int_distribution<int> pick(0, count - 1);
   return pick(rng());
 }
+
+float ListExtension::GetDuration(const engine::AudioClipPtr& clip, float defaultDuration) {
+  if (!clip) {
+    engine::Log::Info("Fail to get duration of audio clip");
+    return defaultDuration;
+  }
+  return clip->length();
+}

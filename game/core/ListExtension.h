@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/io/Log.h"
 
 class ListExtension {
@@ -64,6 +65,9 @@ class ListExtension {
   static bool IsEmpty(const L& list) {
     return list.empty();
   }
+  /// The clip's length in seconds; without a clip, logs "Fail to get duration of audio clip" and
+  /// returns `defaultDuration`.
+  static float GetDuration(const engine::AudioClipPtr& clip, float defaultDuration);
 
  private:
   template <class V>
