@@ -1,0 +1,170 @@
+#pragma once
+// Tracks of playing skeleton animations, with queueing, mixing and per-entry callbacks.
+//
+// Queue rule (AddAnimation behind the last entry of the track, "previous"):
+//   delay <= 0: the new entry starts when the previous completes: a one-shot at its end, a looped
+//               entry at the end of the cycle it is in when the call is made (a queued previous:
+//               its first cycle); earlier by the new entry's mix duration.
+//   delay  > 0: it starts `delay` seconds into the previous entry (its own time, so the previous
+//               entry's time scale counts).
+// On an empty track AddAnimation starts the entry after `delay` seconds (at once for <= 0).
+//
+// Callbacks: Start (when the entry becomes current), Complete (each time a one-shot reaches its
+// end or a looped entry ends a cycle), Event (each keyed event, once per cycle). They are collected
+// while the tracks advance and delivered after, in order; an entry that has been replaced
+// (SetAnimation, ClearTrack) delivers nothing more, so a replaced entry never reports completion.
+// Callbacks may set or queue animations and destroy the owner: delivery stops once the guard
+// (SetGuard) reads dead.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/SkeletonData.h"
+
+namespace engine {
+
+class Skeleton;
+class TrackEntry;
+
+/// An event as delivered to callbacks.
+struct AnimationEvent {
+  std::string name;
+  float time = 0;
+  int intValue = 0;
+  float floatValue = 0;
+  std::string stringValue;
+};
+
+namespace detail {
+struct TrackEntryData {
+  const AnimationData* animation = nullptr;
+  int track = 0;
+  bool loop = false;
+  float timeScale = 1;
+  float mixDuration = 0;
+  float trackTime = 0;        // seconds of this entry's own time since it started
+  float delay = 0;            // > 0: start point in the previous entry's time
+  bool autoDelay = true;      // start at the previous entry's completion
+  int cyclesAtAdd = 0;        // the previous entry's cycle when queued behind a looped entry
+  float waitRemaining = 0;    // queued on an empty track: seconds left before it starts
+  float mixTime = 0;          // while mixing out: seconds since the next entry took over
+  float mixOutDuration = 0;   // while mixing out: how long the mix lasts
+  bool started = false;
+  bool interrupted = false;   // replaced or cleared: delivers nothing more
+  bool finished = false;      // no longer on its track (handles read invalid)
+  int completions = 0;        // completed cycles
+  std::vector<std::function<void(TrackEntry)>> onStart, onComplete;
+  std::vector<std::function<void(TrackEntry, const AnimationEvent&)>> onEvent;
+  float Duration() const { return animation ? animation->duration : 0; }
+};
+}  // namespace detail
+
+/// Weak handle to a track entry. An empty or expired handle is harmless: setters do nothing and
+/// getters return neutral values.
+class TrackEntry {
+ public:
+  TrackEntry() = default;
+  explicit TrackEntry(std::weak_ptr<detail::TrackEntryData> d) : data_(std::move(d)) {}
+
+  /// The entry still belongs to its track (playing, mixing out or queued).
+  bool IsValid() const;
+  explicit operator bool() const { return IsValid(); }
+
+  std::string animationName() const;
+  int trackIndex() const;
+  bool loop() const;
+  void SetLoop(bool loop);
+  float timeScale() const;
+  void SetTimeScale(float scale);
+  float mixDuration() const;
+  void SetMixDuration(float seconds);
+  /// Seconds of the entry's own time since it started.
+  float trackTime() const;
+  /// Time within the animation: within the current cycle for a loop, held at the end for a one-shot.
+  float animationTime() const;
+  float duration() const;
+  /// Completed cycles so far.
+  int completions() const;
+  bool IsComplete() const { return completions() > 0; }
+
+  /// Adds a handler; each handler added runs (like `+=`). Returns *this for chaining.
+  TrackEntry& OnStart(std::function<void(TrackEntry)> handler);
+  TrackEntry& OnComplete(std::function<void(TrackEntry)> handler);
+  TrackEntry& OnEvent(std::function<void(TrackEntry, const AnimationEvent&)> handler);
+
+  bool operator==(const TrackEntry& o) const { return data_.lock() == o.data_.lock(); }
+
+ private:
+  std::shared_ptr<detail::TrackEntryData> Lock() const;
+  std::weak_ptr<detail::TrackEntryData> data_;
+};
+
+class AnimationState {
+ public:
+  explicit AnimationState(std::shared_ptr<const SkeletonData> data = nullptr);
+  ~AnimationState();
+  AnimationState(const AnimationState&) = delete;
+  AnimationState& operator=(const AnimationState&) = delete;
+
+  void SetData(std::shared_ptr<const SkeletonData> data);
+  const SkeletonData* data() const { return data_.get(); }
+
+  /// Plays `name` on `track` at once, replacing what plays there (which then reports nothing more)
+  /// and dropping the track's queue. An unknown name logs a warning and changes nothing.
+  TrackEntry SetAnimation(int track, const std::string& name, bool loop);
+  /// Queues `name` behind the track's last entry by the queue rule above.
+  TrackEntry AddAnimation(int track, const std::string& name, bool loop, float delay);
+  /// Stops a track: its entries are dropped without callbacks; the pose returns to rest.
+  void ClearTrack(int track);
+  void ClearTracks();
+  /// The playing entry of a track (empty when none).
+  TrackEntry GetCurrent(int track) const;
+  int trackCount() const { return static_cast<int>(tracks_.size()); }
+
+  /// Scales every track's time (on top of each entry's own time scale).
+  float timeScale() const { return timeScale_; }
+  void SetTimeScale(float s) { timeScale_ = s; }
+
+  /// While `guard` reads alive callbacks are delivered; once dead delivery stops (the owner died
+  /// inside a callback). No guard: always deliver.
+  void SetGuard(std::function<bool()> guard) { guard_ = std::move(guard); }
+
+  /// Advances every track by `delta` seconds and delivers the callbacks that became due.
+  void Update(float delta);
+  /// Poses the skeleton: rest pose, then each track in order, mixing where a mix runs.
+  void Apply(Skeleton& skeleton) const;
+
+ private:
+  using EntryPtr = std::shared_ptr<detail::TrackEntryData>;
+  struct Track {
+    EntryPtr current;
+    EntryPtr mixingFrom;
+    std::vector<EntryPtr> queue;
+  };
+  enum class Kind { Start, Complete, Event };
+  struct Pending {
+    Kind kind;
+    EntryPtr entry;
+    AnimationEvent event;
+  };
+
+  EntryPtr MakeEntry(int track, const AnimationData* anim, bool loop);
+  Track& TrackAt(int index);
+  static void Interrupt(const EntryPtr& e);
+  void AdvanceTrack(Track& track, float delta);
+  void MixOut(Track& track, float delta);
+  /// Moves an entry's time to `newTime`, recording events and completions crossed.
+  void AdvanceEntry(detail::TrackEntryData& e, const EntryPtr& ptr, float newTime);
+  float StartPoint(const detail::TrackEntryData& previous, const detail::TrackEntryData& next) const;
+  void Deliver();
+
+  std::shared_ptr<const SkeletonData> data_;
+  std::vector<Track> tracks_;
+  std::vector<Pending> pending_;
+  std::function<bool()> guard_;
+  float timeScale_ = 1;
+  bool delivering_ = false;
+};
+
+}  // namespace engine
