@@ -5,6 +5,8 @@
 #include "engine/app/Application.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
+#include "engine/render/FrameSinks.h"
+#include "game/core/GameStartup.h"
 
 int main(int argc, char** argv) {
   engine::Options options;
@@ -29,5 +31,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "storybet: %s\n", error.c_str());
     return 1;
   }
-  return app.Run();
+  if (!engine::InstallFrameSink(app, error)) {
+    std::fprintf(stderr, "storybet: %s\n", error.c_str());
+    return 1;
+  }
+  if (!GameStartup::Start(app, error)) {
+    std::fprintf(stderr, "storybet: %s\n", error.c_str());
+    return 1;
+  }
+  int status = app.Run();
+  return status != 0 ? status : engine::FrameSinkExitStatus(app);
 }

@@ -15,6 +15,9 @@
 //   WaitRoutine             until another routine has ended
 // A routine ends for good when its owner is deactivated or destroyed, or when stopped by handle.
 // The system throws no exceptions; one escaping a routine terminates the program.
+//
+// g++ 12 may destroy a temporary lambda inside a co_await expression twice. Build predicates as
+// named locals first:  auto done = [..]{..}; co_await WaitUntil(done);
 #include <coroutine>
 #include <exception>
 #include <functional>

@@ -38,7 +38,7 @@ class Image : public Graphic, public FloatPropertyTarget {
   static void DescribeFields(FieldList<Self>& f) {
     Graphic::DescribeFields(f);
     f.Add("sprite", &Image::sprite);
-    f.Add("type", &Image::type);
+    f.Add("imageType", &Image::type);  // "type" names the component in scene files
     f.Add("fillMethod", &Image::fillMethod);
     f.Add("fillOrigin", &Image::fillOrigin);
     f.Add("fillAmount", &Image::fillAmount);

@@ -1,0 +1,3 @@
+#include "game/core/ParticlePool.h"
+
+STORYBET_REGISTER_COMPONENT(ParticlePool, "ParticlePool")
