@@ -45,7 +45,7 @@ void BuildScene(World& world) {
   std::mt19937 rng(42);
   std::uniform_real_distribution<float> x(-8.5f, 8.5f), y(-4.8f, 4.8f), size(0.5f, 1.2f), turn(0, 360);
   for (int i = 0; i < 500; ++i) {
-    Object* o = world.CreateObject("s" + std::to_string(i));
+    Object* o = world.CreateObject(std::to_string(i) + "s");
     o->transform().SetPosition({x(rng), y(rng), 0});
     const float s = size(rng);
     o->transform().SetLocalScale({s, s, 1});
@@ -57,7 +57,7 @@ void BuildScene(World& world) {
     if (i % 5 == 0) r->color = {1, 1, 1, 0.6f};
   }
   for (int i = 0; i < 10; ++i) {
-    Object* o = world.CreateObject("fx" + std::to_string(i));
+    Object* o = world.CreateObject(std::to_string(i) + "fx");
     o->transform().SetPosition({-7.0f + 1.5f * float(i), -3, 0});
     o->SetActive(false);
     auto* ps = o->AddComponent<ParticleSystem>();

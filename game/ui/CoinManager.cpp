@@ -59,7 +59,11 @@ void CoinManager::DeportCoinEffect(int coin, std::function<void()> callback) {
   coinCurrent = ClampedSum(coinCurrent, -static_cast<long long>(coin));
   SaveCoin();
   if (animTextDeport) animTextDeport->Play("DeportCoin", 0, 0);
-  if (textDeport) textDeport->SetText("-" + std::to_string(coin));
+  if (textDeport) {
+    std::string text = "-";  // appended, not "-" + ...: g++ 12 warns falsely on that at -O2
+    text += std::to_string(coin);
+    textDeport->SetText(text);
+  }
 
   const engine::Ref<CoinManager> self(this);
   engine::Sequence s = engine::Tweens::Sequence(*world());
