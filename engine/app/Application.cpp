@@ -5,6 +5,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/input/Input.h"
 #include "engine/io/Log.h"
+#include "engine/io/Preferences.h"
 
 namespace engine {
 
@@ -94,6 +95,8 @@ int Application::Run() {
   }
   world_->BroadcastQuit();
   world_.reset();  // every destruction hook runs here, in an orderly way
+  // What the hooks wrote (and anything set but not yet saved) reaches the disk.
+  Preferences::Save();
   return 0;
 }
 

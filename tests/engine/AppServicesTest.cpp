@@ -4,10 +4,15 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "engine/app/AppInfo.h"
 #include "engine/app/Application.h"
 #include "engine/app/Url.h"
 #include "engine/io/Log.h"
+#include "engine/io/Preferences.h"
 
 using namespace engine;
 
@@ -111,3 +116,24 @@ TEST(Application, TargetFrameRateSetting) {
 }
 
 }  // namespace
+
+TEST(ApplicationQuitTest, AnOrderlyQuitRunsDestructionHooksAndSavesThePreferences) {
+  namespace fs = std::filesystem;
+  fs::path file = fs::temp_directory_path() / ("storybet-quit-" + std::to_string(::getpid()) + ".json");
+  fs::remove(file);
+  engine::Preferences::Open(file);
+  struct Saver : engine::Component {
+    void OnDestroy() override { engine::Preferences::SetInt("savedOnQuit", 1); }  // set, not saved
+  };
+  engine::Options options;
+  options.headless = true;
+  options.frames = 3;
+  {
+    engine::Application app(options);
+    app.world().CreateObject("saver")->AddComponent<Saver>();
+    EXPECT_EQ(app.Run(), 0);
+  }
+  engine::Preferences::Open(file);  // reread from disk
+  EXPECT_EQ(engine::Preferences::GetInt("savedOnQuit"), 1);
+  fs::remove(file);
+}
