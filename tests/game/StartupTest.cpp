@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/io/Log.h"
+#include "engine/io/Paths.h"
 #include "engine/io/Preferences.h"
 #include "game/core/DataGame.h"
 #include "game/core/FPSDisplay.h"
@@ -26,12 +27,15 @@ class StartupTest : public ::testing::Test {
     dir = std::filesystem::temp_directory_path() / ("storybet-startup-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    previousDataDir = engine::Paths::DataDir();
+    engine::Paths::SetDataDir(dir);  // services write reports and logs into the data folder
     Preferences::Open(dir / "prefs.json");
     InformationProject::SetShared(InformationProject::Defaults());
   }
   void TearDown() override {
     InformationProject::SetShared(InformationProject::Defaults());
     engine::Log::SetEnabled(true);
+    engine::Paths::SetDataDir(previousDataDir);
     std::filesystem::remove_all(dir);
   }
   /// One launch of the game: a fresh world with the game scene, run for some frames.
@@ -44,6 +48,7 @@ class StartupTest : public ::testing::Test {
     Preferences::Open(dir / "prefs.json");  // what the next run reads back
   }
   std::filesystem::path dir;
+  std::filesystem::path previousDataDir;
 };
 
 TEST_F(StartupTest, FirstLaunchCreditsTheWelcomeCoinsOnceAndASecondLaunchChangesNothing) {

@@ -1,0 +1,3 @@
+#include "game/actors/EmojiAndTextPool.h"
+
+STORYBET_REGISTER_COMPONENT(EmojiAndTextPool, "EmojiAndTextPool")

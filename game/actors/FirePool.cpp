@@ -1,0 +1,3 @@
+#include "game/actors/FirePool.h"
+
+STORYBET_REGISTER_COMPONENT(FirePool, "FirePool")

@@ -1,0 +1,47 @@
+#include "game/actors/FlashPanel.h"
+
+#include <utility>
+
+#include "engine/core/Object.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/UiTweens.h"
+
+STORYBET_REGISTER_COMPONENT(FlashPanel, "FlashPanel")
+
+void FlashPanel::OnCreate() { intance = engine::Ref<FlashPanel>(this); }
+
+void FlashPanel::SetBlocking(bool on) {
+  if (imageFlash) imageFlash->raycastTarget = on;
+}
+
+void FlashPanel::ShowFlash(float durationActive, float durationShow, float durationHide,
+                           std::function<void()> callbackFadeIn) {
+  if (!imageFlash) return;
+  SetBlocking(true);
+  engine::Ref<engine::Image> image = imageFlash;
+  engine::Ref<FlashPanel> self(this);
+  engine::Tweens::Sequence(*world())
+      .Append(engine::Tweens::Fade(engine::Ref<engine::Graphic>(image), 1, durationShow))
+      .AppendCallback([callback = std::move(callbackFadeIn)] {
+        if (callback) callback();
+      })
+      .AppendInterval(durationActive)
+      .Append(engine::Tweens::Fade(engine::Ref<engine::Graphic>(image), 0, durationHide))
+      .AppendCallback([self] {
+        if (self) self->SetBlocking(false);
+      });
+}
+
+void FlashPanel::TurnOnFlash(float durationShow) {
+  if (!imageFlash) return;
+  SetBlocking(true);
+  engine::Tweens::Fade(engine::Ref<engine::Graphic>(imageFlash), 1, durationShow);
+}
+
+void FlashPanel::TurnOffFlash(float durationHide) {
+  if (!imageFlash) return;
+  engine::Ref<FlashPanel> self(this);
+  engine::Tweens::Fade(engine::Ref<engine::Graphic>(imageFlash), 0, durationHide).OnComplete([self] {
+    if (self) self->SetBlocking(false);
+  });
+}

@@ -1,0 +1,4 @@
+#pragma once
+// What a bubble was set up for. Kept for scene data only: a bubble shows an emoji or a balloon
+// according to the operation called, not this value.
+enum class TypeEmojiAndText : int { Emoji = 0, Text = 1 };
