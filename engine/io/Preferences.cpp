@@ -1,5 +1,7 @@
 #include "engine/io/Preferences.h"
 
+#include "engine/io/SyncedFile.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -214,29 +216,6 @@ Store& Opened() {
   return s;
 }
 
-bool WriteAll(const fs::path& path, const std::string& text, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  // The data must be on disk before the rename makes it the store.
-  ok = ::fsync(::fileno(f)) == 0 && ok;
-  if (!ok) error = std::strerror(errno);
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok && error.empty()) error = std::strerror(errno);
-  return ok;
-}
-
-void SyncDirectory(const fs::path& dir) {
-  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 fs::path Preferences::DefaultFile() { return Paths::DataDir() / "prefs.json"; }
@@ -318,7 +297,7 @@ bool Preferences::Save() {
   std::error_code ec;
   if (s.file.has_parent_path()) fs::create_directories(s.file.parent_path(), ec);
   std::string error;
-  if (!WriteAll(tmp, text, error)) {
+  if (!WriteFileSynced(tmp, text, error)) {
     Log::Error("Preferences: cannot write '" + tmp.string() + "' (" + error + "); nothing saved");
     fs::remove(tmp, ec);
     return false;

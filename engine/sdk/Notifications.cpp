@@ -16,6 +16,7 @@
 
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
+#include "engine/io/SyncedFile.h"
 #include "engine/time/Clock.h"
 
 STORYBET_REGISTER_COMPONENT(engine::NotificationManager, "NotificationManager")
@@ -28,22 +29,6 @@ using TimePoint = LocalNotification::TimePoint;
 namespace {
 
 constexpr int kStoreVersion = 1;
-
-bool WriteFileSynced(const fs::path& path, const std::string& text, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  // On disk before the rename makes it the store.
-  ok = ::fsync(::fileno(f)) == 0 && ok;
-  if (!ok) error = std::strerror(errno);
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok && error.empty()) error = std::strerror(errno);
-  return ok;
-}
 
 }  // namespace
 

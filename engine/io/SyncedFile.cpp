@@ -1,0 +1,35 @@
+#include "engine/io/SyncedFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace engine {
+
+bool WriteFileSynced(const std::filesystem::path& path, const std::string& text, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    error = std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fflush(f) == 0 && ok;
+  // The data must be on disk before a rename makes it the real file.
+  ok = ::fsync(::fileno(f)) == 0 && ok;
+  if (!ok) error = std::strerror(errno);
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok && error.empty()) error = std::strerror(errno);
+  return ok;
+}
+
+void SyncDirectory(const std::filesystem::path& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace engine

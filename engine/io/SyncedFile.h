@@ -1,0 +1,14 @@
+#pragma once
+// Durable writes for the small files the engine keeps in the data folder.
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+/// Writes `text` to `path` and flushes it to the disk (fsync) before returning; on failure
+/// `error` says why. Callers write a temporary file this way and then rename it over the real one.
+bool WriteFileSynced(const std::filesystem::path& path, const std::string& text, std::string& error);
+/// Flushes a folder's entries, so that a rename inside it survives a crash.
+void SyncDirectory(const std::filesystem::path& dir);
+
+}  // namespace engine
