@@ -25,7 +25,7 @@ using PlayingState = AudioPlayer::PlayingState;
 class CarTest : public UiSceneFixture {
  protected:
   Object* LoadPrefab(const std::string& name) {
-    auto result = engine::LoadSceneFile(std::string(STORYBET_SOURCE_ASSETS) + "/Prefabs/Props/" + name + ".json", world());
+    auto result = engine::LoadSceneFile(std::string(STORYBET_SOURCE_ASSETS) + "/Prefabs/Props/" + name + ".prefab.json", world());
     EXPECT_TRUE(result.ok()) << (result.ok() ? "" : result.errors.front());
     return result.ok() && !result.roots.empty() ? result.roots.front().get() : nullptr;
   }
