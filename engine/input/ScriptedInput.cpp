@@ -13,59 +13,39 @@ long long ScriptedInput::Resolve(long long frame) const {
 
 void ScriptedInput::Plan(long long frame, const InputEvent& e) { planned_.emplace(Resolve(frame), e); }
 
-void ScriptedInput::PlanPress(Vec2 position, long long frame, Pointer pointer, long long finger) {
+void ScriptedInput::PlanPointer(InputEvent::Kind touchKind, std::initializer_list<InputEvent::Kind> mouseKinds,
+                                Vec2 position, long long frame, Pointer pointer, long long finger) {
   if (pointer != Pointer::Mouse) {
     InputEvent e;
-    e.kind = InputEvent::Kind::TouchDown;
+    e.kind = touchKind;
     e.device = kDevice;
     e.finger = finger;
     e.position = position;
     planned_.emplace(frame, e);
   }
   if (pointer != Pointer::Touch) {
-    InputEvent m;
-    m.kind = InputEvent::Kind::MouseMove;
-    m.position = position;
-    planned_.emplace(frame, m);
-    m.kind = InputEvent::Kind::MouseDown;
-    m.code = 0;
-    planned_.emplace(frame, m);
+    for (InputEvent::Kind kind : mouseKinds) {
+      InputEvent m;
+      m.kind = kind;
+      m.code = 0;
+      m.position = position;
+      planned_.emplace(frame, m);
+    }
   }
+}
+
+void ScriptedInput::PlanPress(Vec2 position, long long frame, Pointer pointer, long long finger) {
+  // The mouse first moves to the spot, then presses there.
+  PlanPointer(InputEvent::Kind::TouchDown, {InputEvent::Kind::MouseMove, InputEvent::Kind::MouseDown}, position, frame,
+              pointer, finger);
 }
 
 void ScriptedInput::PlanMove(Vec2 position, long long frame, Pointer pointer, long long finger) {
-  if (pointer != Pointer::Mouse) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::TouchMove;
-    e.device = kDevice;
-    e.finger = finger;
-    e.position = position;
-    planned_.emplace(frame, e);
-  }
-  if (pointer != Pointer::Touch) {
-    InputEvent m;
-    m.kind = InputEvent::Kind::MouseMove;
-    m.position = position;
-    planned_.emplace(frame, m);
-  }
+  PlanPointer(InputEvent::Kind::TouchMove, {InputEvent::Kind::MouseMove}, position, frame, pointer, finger);
 }
 
 void ScriptedInput::PlanRelease(Vec2 position, long long frame, Pointer pointer, long long finger) {
-  if (pointer != Pointer::Mouse) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::TouchUp;
-    e.device = kDevice;
-    e.finger = finger;
-    e.position = position;
-    planned_.emplace(frame, e);
-  }
-  if (pointer != Pointer::Touch) {
-    InputEvent m;
-    m.kind = InputEvent::Kind::MouseUp;
-    m.code = 0;
-    m.position = position;
-    planned_.emplace(frame, m);
-  }
+  PlanPointer(InputEvent::Kind::TouchUp, {InputEvent::Kind::MouseUp}, position, frame, pointer, finger);
 }
 
 void ScriptedInput::Tap(Vec2 position, long long frame, int holdFrames, Pointer pointer) {

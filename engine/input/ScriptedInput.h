@@ -8,6 +8,7 @@
 //
 // By default a scripted press is seen both as a touch and as mouse button 0, like a touch screen
 // whose touches also drive the mouse; Pointer::Touch or Pointer::Mouse limits it to one.
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -51,6 +52,8 @@ class ScriptedInput {
 
  private:
   long long Resolve(long long frame) const;
+  void PlanPointer(InputEvent::Kind touchKind, std::initializer_list<InputEvent::Kind> mouseKinds, Vec2 position,
+                   long long frame, Pointer pointer, long long finger);
   void PlanPress(Vec2 position, long long frame, Pointer pointer, long long finger);
   void PlanMove(Vec2 position, long long frame, Pointer pointer, long long finger);
   void PlanRelease(Vec2 position, long long frame, Pointer pointer, long long finger);
