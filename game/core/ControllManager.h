@@ -10,10 +10,14 @@
 #include "game/core/NextAndPrev.h"
 
 class LevelManager;
+class PanelMainMenu;
+class PanelPause;
 
 class ControllManager : public engine::Component {
  public:
   engine::Ref<LevelManager> levelManager;
+  engine::Ref<PanelPause> panelPause;
+  engine::Ref<PanelMainMenu> panelMainMenu;
   engine::Ref<NextAndPrev> nextAndPrev;
   engine::Ref<engine::Button> buttonPause;
   engine::Ref<engine::Button> buttonReplay;
@@ -27,6 +31,8 @@ class ControllManager : public engine::Component {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     f.Add("levelManager", &ControllManager::levelManager);
+    f.Add("panelPause", &ControllManager::panelPause);
+    f.Add("panelMainMenu", &ControllManager::panelMainMenu);
     f.Add("nextAndPrev", &ControllManager::nextAndPrev);
     f.Add("buttonPause", &ControllManager::buttonPause);
     f.Add("buttonReplay", &ControllManager::buttonReplay);
