@@ -6,7 +6,6 @@
 #include "game/core/LevelManager.h"
 #include "game/services/FirebasePushEvent.h"
 #include "game/ui/PanelMainMenu.h"
-#include "game/ui/SetLevel.h"
 
 STORYBET_REGISTER_COMPONENT(PanelOtherMode, "PanelOtherMode")
 
@@ -66,7 +65,7 @@ void PanelOtherMode::OpenMode(ModeGame mode) {
   for (const SideMode& side : kSideModes) {
     if (side.mode != mode) continue;
     const InforLevel& levels = informationProject->*side.levels;
-    if (levels.countLevelCanPlay < engine::Preferences::GetInt(SetLevel::LevelKeyOf(mode), 1)) {
+    if (levels.countLevelCanPlay < engine::Preferences::GetInt(LevelManager::LevelPreferenceKey(mode), 1)) {
       PanelMainMenu::ShowNoticeMoreLevelSoon();
     } else {
       LevelManager* manager = levelManager ? levelManager.get() : LevelManager::instance.get();

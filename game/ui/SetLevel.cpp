@@ -1,7 +1,7 @@
 #include "game/ui/SetLevel.h"
 
 #include "engine/io/Preferences.h"
-#include "game/core/DataGame.h"
+#include "game/core/LevelManager.h"
 #include "game/ui/SetCoin.h"
 #include "game/ui/TextsLevelModesCurrent.h"
 
@@ -9,16 +9,6 @@ STORYBET_REGISTER_COMPONENT(SetLevel, "SetLevel")
 
 namespace {
 constexpr ModeGame kModes[] = {ModeGame::MainGame, ModeGame::LifeGame, ModeGame::LoveGame, ModeGame::PhysicsGame};
-}
-
-const char* SetLevel::LevelKeyOf(ModeGame mode) {
-  switch (mode) {
-    case ModeGame::MainGame: return DataGame::levelMainStoryCurrent;
-    case ModeGame::LifeGame: return DataGame::levelLifeStoryCurrent;
-    case ModeGame::LoveGame: return DataGame::levelLoveStoryCurrent;
-    case ModeGame::PhysicsGame: return DataGame::levelPhysicalCurrent;
-  }
-  return DataGame::levelMainStoryCurrent;
 }
 
 void SetLevel::OnCreate() { instance = engine::Ref<SetLevel>(this); }
@@ -53,7 +43,7 @@ void SetLevel::SetValueLevelWithMode(const std::string& valueChanged) {
   for (ModeGame m : kModes)
     if (valueChanged == ModeGameName(m)) {
       modeGame = m;
-      levelCurrent = engine::Preferences::GetInt(LevelKeyOf(m), 1);
+      levelCurrent = engine::Preferences::GetInt(LevelManager::LevelPreferenceKey(m), 1);
     }
   if (inputField) inputField->SetText(std::to_string(levelCurrent));
 }
@@ -66,7 +56,7 @@ void SetLevel::DropdownValueChanged(engine::Dropdown* changed) {
 
 void SetLevel::StoreTypedLevel() {
   levelCurrent = SetCoin::ReadDecimal(inputField ? inputField->text() : std::string());
-  engine::Preferences::SetInt(LevelKeyOf(modeGame), levelCurrent);
+  engine::Preferences::SetInt(LevelManager::LevelPreferenceKey(modeGame), levelCurrent);
   engine::Preferences::Save();
   if (TextsLevelModesCurrent* readOut = TextsLevelModesCurrent::instance.get()) readOut->UpdateAllValue();
 }

@@ -47,7 +47,4 @@ class SetLevel : public engine::Component {
   void DropdownValueChanged(engine::Dropdown* changed);
   /// The typed level (0 when it is not a number) saved as the picked mode's level.
   void StoreTypedLevel();
-
-  /// The level preference of a mode.
-  static const char* LevelKeyOf(ModeGame mode);
 };

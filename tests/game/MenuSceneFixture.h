@@ -4,7 +4,10 @@
 // its defaults after each test.
 #include <chrono>
 
+#include "engine/io/Log.h"
 #include "engine/time/Clock.h"
+#include "game/core/GameStartup.h"
+#include "game/core/InformationProject.h"
 #include "game/ui/MenuAds.h"
 #include "game/ui/PopupBase.h"
 #include "tests/game/UiSceneFixture.h"
@@ -17,11 +20,25 @@ class MenuSceneFixture : public UiSceneFixture {
     UiSceneFixture::SetUp();
     now_ = Clock::time_point(std::chrono::seconds(1798000000));  // a fixed day in 2026
     engine::DateTimeSource::SetOverride([this] { return now_; });
+    previousDataDir_ = engine::Paths::DataDir();
+    engine::Paths::SetDataDir(dir_);  // services write their reports into the data folder
   }
   void TearDown() override {
+    world_.reset();
     engine::DateTimeSource::SetOverride({});
     MenuAds::Reset();
+    InformationProject::SetShared(InformationProject::Defaults());
+    engine::Log::SetEnabled(true);
+    engine::Paths::SetDataDir(previousDataDir_);
     UiSceneFixture::TearDown();
+  }
+
+  /// A fresh world with the whole game scene, as a launch builds it (nothing stepped yet).
+  void LaunchGame() {
+    world_.reset();
+    world_ = std::make_unique<engine::World>();
+    std::string error;
+    ASSERT_TRUE(GameStartup::LoadGameScene(*world_, error)) << error;
   }
 
   /// The menu panels with everything they reach: the level manager, the level interface and the
@@ -64,4 +81,5 @@ class MenuSceneFixture : public UiSceneFixture {
   void AdvanceClock(std::chrono::seconds s) { now_ += s; }
 
   Clock::time_point now_;
+  std::filesystem::path previousDataDir_;
 };
