@@ -59,6 +59,7 @@ class AdsManager : public engine::Component {
   /// The manager callers use: the first one created, empty once it is destroyed.
   static inline engine::Ref<AdsManager> instant;
 
+  /// The deployment's units (AdsDeployment), read at creation.
   std::string InterstitialAdUnitId;
   std::string RewardedAdUnitId;
   std::string BannerAdUnitId;
