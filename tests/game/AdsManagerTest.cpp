@@ -1,4 +1,4 @@
-// The ads manager over the ad network stand-in, built from the game scene's own "Ads" object: the
+// The ads manager over the ad network stand-in, built from the game scene's own ads prefab: the
 // interstitial gates (level, mode, spacing delay), one continuation per request, the back-off, the
 // banner, the rewarded videos and their callers, the debugger button and the deployment file.
 #include <algorithm>
@@ -76,20 +76,20 @@ class AdsManagerTest : public UiSceneFixture {
     auto* events = world().CreateObject("Events")->AddComponent<FirebasePushEvent>();
     events->informationProject = &info_;
     AdNetwork::Of(world()).Configure(config);
-    LoadSceneObject("Ads");
+    LoadScenePrefab("Prefabs/UI/Ads");
     ads = AdsManager::instant.get();
     ASSERT_NE(ads, nullptr);
     if (!init) return;
     ASSERT_GE(StepUntil([this] { return Logged("Ads SDK initialized") && !Loading(); }), 0);
   }
-  /// Builds one top-level object of the game scene.
-  void LoadSceneObject(const std::string& name) {
+  /// Builds the game scene's instance of the prefab at `address` (less "Assets/" and ".prefab").
+  void LoadScenePrefab(const std::string& address) {
     std::ifstream in(std::string(STORYBET_SOURCE_ASSETS) + "/scenes/Game.json");
     ASSERT_TRUE(in);
     nlohmann::json scene = nlohmann::json::parse(in), picked;
     for (auto& o : scene["objects"])
-      if (o["name"] == name) picked = o;
-    ASSERT_TRUE(picked.is_object()) << "the game scene has no " << name;
+      if (o.value("prefab", "") == address) picked = o;
+    ASSERT_TRUE(picked.is_object()) << "the game scene has no " << address;
     std::vector<std::string> errors;
     auto desc = engine::SceneFile::Parse(nlohmann::json{{"objects", {picked}}}.dump(), "Game.json", errors);
     ASSERT_TRUE(desc) << (errors.empty() ? "" : errors.front());
@@ -361,7 +361,7 @@ TEST_F(AdsManagerTest, TheDebuggerButtonShowsOnlyInDebugRunsAndOpensTheDebugger)
 TEST_F(AdsManagerTest, ASecondManagerRemovesItselfAndTheFirstKeepsServing) {
   Start();
   AdsManager* first = ads;
-  LoadSceneObject("Ads");  // a reloaded game scene brings another
+  LoadScenePrefab("Prefabs/UI/Ads");  // a reloaded game scene brings another
   Frames(2);
   EXPECT_EQ(AdsManager::instant.get(), first);
   EXPECT_EQ(world().FindObjectsOfType<AdsManager>().size(), 1u);
