@@ -91,11 +91,8 @@ engine::AdNetwork& AdsManager::network() const { return engine::AdNetwork::Of(*w
 
 template <class... Args>
 void AdsManager::Listen(engine::UiEvent<Args...>& event, void (AdsManager::*handler)(Args...)) {
-  const engine::Ref<AdsManager> self(this);
-  const engine::EventListenerId id = event.AddListener([self, handler](Args... args) {
-    if (AdsManager* m = self.get()) (m->*handler)(std::move(args)...);
-  });
-  unsubscribe_.push_back([&event, id] { event.RemoveListener(id); });
+  // Owned by this manager: the network drops the listener once the manager is gone.
+  event.AddListener(*this, [this, handler](Args... args) { (this->*handler)(std::move(args)...); });
 }
 
 void AdsManager::OnCreate() {
@@ -118,14 +115,11 @@ void AdsManager::OnStart() {
   if (engine::Button* button = mediationDebuggerButton.get()) {
     const bool debug = Preferences::GetInt(DataGame::isDebug, 0) == 1;
     button->object()->SetActive(debug);
-    if (debug) {
-      const engine::Ref<AdsManager> self(this);
-      button->onClick.AddListener([self] {
-        if (!self) return;
+    if (debug)
+      button->onClick.AddListener(*this, [this] {
         if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::buttonSound, 0.8f);
-        self->network().ShowMediationDebugger();
+        network().ShowMediationDebugger();
       });
-    }
   }
   engine::AdNetwork& ads = network();
   Listen(ads.onInitialized, &AdsManager::OnSdkInitialized);
@@ -134,8 +128,6 @@ void AdsManager::OnStart() {
 }
 
 void AdsManager::OnDestroy() {
-  for (auto& remove : unsubscribe_) remove();
-  unsubscribe_.clear();
   if (instant.get() == this) instant.reset();
 }
 

@@ -140,6 +140,4 @@ class AdsManager : public engine::Component {
   bool interShowing_ = false;
   /// Who asked for the rewarded video now up.
   engine::Ref<engine::Component> rewardCaller_;
-  /// Removes this manager's listeners from the network.
-  std::vector<std::function<void()>> unsubscribe_;
 };
