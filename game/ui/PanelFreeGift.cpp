@@ -84,7 +84,7 @@ void PanelFreeGift::OnStart() {
     buttonTakeAds->onClick.AddListener([self] {
       if (!self) return;
       PlayButtonSound();
-      MenuAds::ShowRewardedAd([self](bool watched) {
+      MenuAds::ShowRewardedAd(engine::Ref<engine::Component>(self.get()), [self](bool watched) {
         if (self) self->CallAdsVideo(watched);
       });
     });

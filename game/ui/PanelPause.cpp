@@ -49,9 +49,10 @@ void PanelPause::ClickHome() {
   PlayButtonSound();
   LevelManager* manager = levelManager ? levelManager.get() : LevelManager::instance.get();
   const int level = manager ? manager->levelCurrent : 0;
+  const ModeGame mode = manager ? manager->modeGame : ModeGame::MainGame;
   if (manager) manager->DestroyLevel();
   const engine::Ref<PanelPause> self(this);
-  MenuAds::ShowInterstitial(level, [self] {
+  MenuAds::ShowInterstitial(level, mode, [self] {
     if (!self) return;
     if (self->panelMainMenu) self->panelMainMenu->Show();
     self->Hide();

@@ -53,11 +53,11 @@ class MenuSceneFixture : public UiSceneFixture {
                                       "NotEnoughCoins", "EffectCoin", "LoadingManager"};
     nlohmann::json kept = nlohmann::json::array();
     for (auto& o : scene["objects"]) {
-      if (!roots.count(o["name"].get<std::string>())) continue;
+      if (!roots.count(o.value("name", std::string()))) continue;
       if (o["name"] == "Canvas") {
         nlohmann::json children = nlohmann::json::array();
         for (auto& c : o["children"])
-          if (parts.count(c["name"].get<std::string>())) children.push_back(c);
+          if (parts.count(c.value("name", std::string()))) children.push_back(c);
         ASSERT_EQ(children.size(), parts.size()) << "the game scene lacks one of the parts";
         o["children"] = children;
       }
