@@ -12,6 +12,7 @@
 #include "game/core/LevelManager.h"
 #include "game/core/LoadingManager.h"
 #include "game/core/NextAndPrev.h"
+#include "game/ui/PanelFreeGift.h"
 #include "game/ui/PanelMainMenu.h"
 #include "game/ui/PanelPause.h"
 #include "game/ui/SetLevel.h"
@@ -200,4 +201,28 @@ TEST_F(GameFlowTest, HomeTearsTheLevelDownBeforeTheInterstitialAndShowsTheMenuAf
   EXPECT_TRUE(menu->isOpenning);
   WaitClosed(hud->panelPause.get());
   EXPECT_EQ(levels->levelCurrent, 4);
+}
+
+TEST_F(GameFlowTest, ClosingTheFreeGiftRunsTheLevelManagersContinuation) {
+  struct Case {
+    bool levelOpened;
+    int coins;
+    bool menuAfter;
+    bool initLevelAfter;
+  };
+  for (Case c : {Case{false, 5, false, false}, Case{true, 5, true, true}, Case{true, 20, false, false}}) {
+    Preferences::SetInt(DataGame::coinTotal, c.coins);
+    Launch(1);
+    ASSERT_GE(StepUntil([this] { return menu->isOpenning; }), 0);
+    PanelFreeGift* gift = PanelFreeGift::instance.get();
+    ASSERT_TRUE(gift->CallClose) << "set although the panel comes after the level manager";
+    menu->Hide();
+    WaitClosed(menu);
+    levels->initLevel = c.levelOpened;
+    ShowAndWait(gift);
+    Tap(gift->buttonClose->object());
+    WaitClosed(gift);
+    EXPECT_EQ(menu->isOpenning, c.menuAfter) << c.levelOpened << " " << c.coins;
+    EXPECT_EQ(levels->initLevel, c.initLevelAfter) << c.levelOpened << " " << c.coins;
+  }
 }
