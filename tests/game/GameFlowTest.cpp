@@ -93,12 +93,21 @@ TEST_F(GameFlowTest, TheTestMapStartsTheStageAtOnceWithoutLoadingScreenOrMenu) {
   InformationProject info = InformationProject::Defaults();
   info.testMap = true;
   InformationProject::SetShared(info);
-  Launch(1);
+  Launch(0);
+  // The stage the scene holds, there before the first frame.
+  engine::Object* o = world().CreateObject("ClockStage", levels->object());
+  o->SetActive(false);
+  auto* stage = o->AddComponent<ClockStage>();
+  levels->StageBase(stage);
   Frames(1);
   EXPECT_FALSE(Loading()->IsLoading());
-  StepFor(4);
+  EXPECT_TRUE(o->activeSelf()) << "opened at once";
+  StepFor(2.05);
+  EXPECT_EQ(stage->seconds, 2) << "the story runs";
   EXPECT_FALSE(menu->isOpenning);
   EXPECT_FALSE(Loading()->IsLoading());
+  EXPECT_EQ(SavedInt(DataGame::openFirstPlayGame), 0) << "no first-run routing";
+  EXPECT_EQ(levels->stageBase.get(), stage) << "no level loaded over it";
 }
 
 TEST_F(GameFlowTest, TheMainStoryStartsAtTheLevelTheDebugWidgetStored) {
