@@ -1,6 +1,6 @@
 #pragma once
-// The whole game scene in a fresh world with the test stage's scene found at main-story level 2
-// (tests/stages/data is searched before the assets), a temporary data folder, the analytics sink
+// The whole game scene in a fresh world with the test stage's scene found at main-story level 2,
+// and at level 3 without its first walk (tests/stages/data is searched before the assets), a temporary data folder, the analytics sink
 // switched on, the log captured, and helpers that tap the real buttons with scripted touches.
 #include <gtest/gtest.h>
 

@@ -36,3 +36,114 @@ TEST_F(LevelLoopFixture, APickABetAndPlayRunTheStoryToAWinThatAdvancesTheSavedLe
   EXPECT_EQ(levels()->levelCurrent, 3);
   EXPECT_FALSE(stage()->villager->object()->activeSelf()) << "the victim has vanished, its pick still counted";
 }
+
+TEST_F(LevelLoopFixture, AWrongPickLosesAndStillAdvancesTheLevel) {
+  StartLevel();
+  RunToQuestion();
+  TapChoice(stage()->villager->buttonSelect.get());
+  TapChoice(stage()->swordsman->buttonSelect.get());
+  EXPECT_FALSE(stage()->villager->buttonSelect->isSelected) << "a new pick replaces the old one";
+  EXPECT_TRUE(stage()->swordsman->buttonSelect->isSelected);
+  TapPlay();
+  ASSERT_GE(StepUntil([this] { return stage()->isEnding; }), 0);
+  const auto events = Events();
+  EXPECT_EQ(Count(events, "FAIL_MainGame_LEVEL_2"), 1);
+  EXPECT_EQ(Count(events, "WIN_MainGame_LEVEL_2"), 0);
+  EXPECT_EQ(Preferences::GetInt(DataGame::levelMainStoryCurrent), 3);
+}
+
+TEST_F(LevelLoopFixture, ChoiceTapsOutsideTheQuestionDoNothing) {
+  StartLevel();
+  ButtonSelect* villager = stage()->villager->buttonSelect.get();
+  stage()->OnClickButtonSelect(villager);  // as a tap would, before the question
+  EXPECT_FALSE(villager->isSelected);
+  RunToQuestion();
+  TapChoice(villager);
+  TapPlay();
+  stage()->OnClickButtonSelect(stage()->swordsman->buttonSelect.get());  // after Play
+  EXPECT_TRUE(villager->isSelected);
+  EXPECT_FALSE(stage()->swordsman->buttonSelect->isSelected);
+}
+
+TEST_F(LevelLoopFixture, TheStepChainPassesAnEmptyStepNextFrameAndParksPastTheLastStep) {
+  // Level 3 holds the same stage with no first walk: step 1 has nothing to do.
+  Preferences::SetInt(DataGame::levelMainStoryCurrent, 3);
+  StartLevel();
+  ASSERT_GE(StepUntil([this] { return stage()->stepsBuilt.size() >= 2; }), 0);
+  const auto& built = stage()->stepsBuilt;
+  EXPECT_EQ(built[1].first, 1);
+  EXPECT_NEAR(built[1].second - built[0].second, 1.0 / 60, 1e-6) << "one frame later";
+  RunToQuestion();
+  TapChoice(stage()->villager->buttonSelect.get());
+  TapPlay();
+  ASSERT_GE(StepUntil([this] { return stage()->isEnding; }), 0);
+  Frames(30);
+  // Step 3 ends at once, the chain parks at 4; the end's callback lets it advance to 5 only.
+  ASSERT_EQ(built.size(), 5u);
+  EXPECT_EQ(built[3].first, 3);
+  EXPECT_EQ(built[4].first, 4);
+  EXPECT_TRUE(stage()->isRunningStep) << "parked";
+}
+
+TEST_F(LevelLoopFixture, TheResultCheckComesTwoAndAHalfGameSecondsAfterTheFirstEndStretchedByAPause) {
+  StartLevel();
+  RunToQuestion();
+  TapChoice(stage()->villager->buttonSelect.get());
+  TapPlay();
+  ASSERT_GE(StepUntil([this] { return stage()->isShowEnd; }), 0);
+  const double endAt = world().time().time;
+  stage()->ShowEnd();  // a second end changes nothing
+  StepFor(1.0);
+  world().time().SetTimeScale(0);  // a pause of one real second
+  StepFor(1.0);
+  world().time().SetTimeScale(1);
+  const double unscaledBefore = world().time().unscaledTime;
+  ASSERT_GE(StepUntil([this] { return stage()->isEnding; }), 0);
+  EXPECT_NEAR(world().time().time - endAt, 2.5, 1.5 / 60);
+  EXPECT_NEAR(world().time().unscaledTime - unscaledBefore, 1.5, 1.5 / 60) << "the pause stretched the delay";
+  EXPECT_EQ(Count(Events(), "WIN_MainGame_LEVEL_2"), 1) << "one check";
+}
+
+TEST_F(LevelLoopFixture, TeardownDuringTheEndDelayCancelsTheCheckAndTheNextPlayRunsOneHandler) {
+  StartLevel();
+  RunToQuestion();
+  TapChoice(stage()->villager->buttonSelect.get());
+  TapPlay();
+  ASSERT_GE(StepUntil([this] { return stage()->isShowEnd; }), 0);
+  Tap("LevelUI/HUD/ButtonReplay");
+  ASSERT_GE(StepUntil([this] { return levels()->initLevel && stage() && !LoadingManager::instance->IsLoading(); }), 0);
+  StepFor(3);
+  auto events = Events();
+  EXPECT_EQ(Count(events, "WIN_MainGame_LEVEL_2") + Count(events, "FAIL_MainGame_LEVEL_2"), 0);
+  EXPECT_EQ(Preferences::GetInt(DataGame::levelMainStoryCurrent), 2) << "replayed, not advanced";
+
+  RunToQuestion();
+  EXPECT_EQ(levels()->buttonPlay->onClick.listenerCount(), 1);
+  TapChoice(stage()->villager->buttonSelect.get());
+  TapBet(2);
+  TapPlay();
+  events = Events();
+  EXPECT_EQ(Count(events, "LEVEL_MainGame_2_BET_20"), 1) << "the first level's bet";
+  EXPECT_EQ(Count(events, "LEVEL_MainGame_2_BET_100"), 1) << "one bet event for the new level";
+}
+
+TEST_F(LevelLoopFixture, TwoQuickReplaysLoadOneLevel) {
+  StartLevel();
+  Tap("LevelUI/HUD/ButtonReplay");
+  levels()->ReplayGame();  // the second tap lands while the scene is still being made
+  ASSERT_GE(StepUntil([this] { return levels()->initLevel && stage() && !LoadingManager::instance->IsLoading(); }), 0);
+  Frames(5);
+  EXPECT_EQ(world().FindObjectsOfType<TestStage>(true).size(), 1u);
+  EXPECT_EQ(levels()->buttonPlay->onClick.listenerCount(), 1);
+}
+
+TEST_F(LevelLoopFixture, AStageThatEndsBeforeItsQuestionMovesNoCoinsAndLogsTheMissingBet) {
+  StartLevel();
+  const int coins = engine::Preferences::GetInt(DataGame::coinTotal);
+  stage()->timeDelayShowEnd = 0.1f;  // the check comes long before the question
+  stage()->ShowEnd();
+  ASSERT_GE(StepUntil([this] { return stage()->isEnding; }), 0);
+  EXPECT_TRUE(Logged("ChapStageBase: level 2 ended with no bet selected; no coins move"));
+  EXPECT_EQ(Count(Events(), "FAIL_MainGame_LEVEL_2"), 1) << "nothing was picked";
+  EXPECT_EQ(engine::Preferences::GetInt(DataGame::coinTotal), coins);
+}
