@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
@@ -26,6 +27,8 @@
 #include "engine/render/Screen.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/AudioManager.h"
+#include "game/core/AudioPlayer.h"
 #include "game/core/ButtonSelectManager.h"
 #include "game/core/DataGame.h"
 #include "game/core/GameStartup.h"
@@ -150,6 +153,15 @@ class LevelLoopFixture : public ::testing::Test {
   }
   int Count(const std::vector<std::string>& events, const std::string& e) const {
     return int(std::count(events.begin(), events.end(), e));
+  }
+  /// Effect players now playing the sound at `path` (relative to "Sounds/").
+  int EffectsPlaying(const std::string& path) const {
+    int n = 0;
+    for (auto& p : AudioManager::Instance()->audioPlayers)
+      if (p && p->type == AudioManager::PlayingType::Effect && p->state == AudioPlayer::PlayingState::Play &&
+          p->audioSource() && p->audioSource()->clip() && p->audioSource()->clip()->name() == "Sounds/" + path)
+        ++n;
+    return n;
   }
   bool Logged(const std::string& line) const {
     return std::find(logLines.begin(), logLines.end(), line) != logLines.end();
