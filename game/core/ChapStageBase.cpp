@@ -65,10 +65,9 @@ void ChapStageBase::SetDataStart() {
     for (ButtonSelect* button : manager->GetButtonsSelectActive()) {
       buttonSelects.emplace_back(button);
       if (!button->buttonSelect) continue;
-      engine::Ref<ChapStageBase> self(this);
       engine::Ref<ButtonSelect> which(button);
-      button->buttonSelect->onClick.AddListener([self, which] {
-        if (self && which) self->OnClickButtonSelect(which.get());
+      button->buttonSelect->onClick.AddListener(*this, [this, which] {
+        if (which) OnClickButtonSelect(which.get());
       });
     }
   if (levelManager && levelManager->watchStory) levelManager->watchStory->Show();
@@ -78,10 +77,7 @@ void ChapStageBase::SetDataStart() {
 void ChapStageBase::BindPlayButton() {
   UnbindPlayButton();
   if (!levelManager || !levelManager->buttonPlay) return;
-  engine::Ref<ChapStageBase> self(this);
-  playListener_ = levelManager->buttonPlay->onClick.AddListener([self] {
-    if (self) self->OnClickPlay();
-  });
+  playListener_ = levelManager->buttonPlay->onClick.AddListener(*this, [this] { OnClickPlay(); });
 }
 
 void ChapStageBase::UnbindPlayButton() {
@@ -95,7 +91,7 @@ void ChapStageBase::UnbindPlayButton() {
 engine::Sequence ChapStageBase::GetSequence() {
   // Finished sequences are dropped here so that a long story does not keep every one it made.
   std::erase_if(sequenceList, [](const engine::Sequence& s) { return !s.IsActive(); });
-  engine::Sequence s = engine::Tweens::Sequence(*world());
+  engine::Sequence s = engine::Tweens::Sequence(*this);
   sequenceList.push_back(s);
   return s;
 }
@@ -113,16 +109,12 @@ engine::Sequence ChapStageBase::After(float seconds, std::function<void()> callb
 // ---- the step chain
 
 engine::detail::WaitAwaiter ChapStageBase::WaitForNextStep() {
-  engine::Ref<ChapStageBase> self(this);
-  auto next = [self] { return !self || (!self->isRunningStep && !self->isQuesting); };
+  auto next = [this] { return !isRunningStep && !isQuesting; };
   return engine::WaitUntil(next);
 }
 
 std::function<void()> ChapStageBase::EndStep() {
-  engine::Ref<ChapStageBase> self(this);
-  return [self] {
-    if (self) self->isRunningStep = false;
-  };
+  return [this] { isRunningStep = false; };
 }
 
 void ChapStageBase::QuestionStep() {
@@ -199,12 +191,10 @@ void ChapStageBase::OnClickPlay() {
 void ChapStageBase::ShowEnd() {
   if (isShowEnd) return;
   isShowEnd = true;
-  engine::Ref<ChapStageBase> self(this);
-  GetSequence().AppendInterval(timeDelayShowEnd).AppendCallback([self] {
-    if (!self) return;
-    self->isEnding = true;
-    self->isRunningStep = false;
-    self->CheckResult();
+  GetSequence().AppendInterval(timeDelayShowEnd).AppendCallback([this] {
+    isEnding = true;
+    isRunningStep = false;
+    CheckResult();
   });
 }
 

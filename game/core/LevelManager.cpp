@@ -107,10 +107,9 @@ void LevelManager::OnCreate() {
   if (!informationProject) informationProject = &InformationProject::Shared();
   for (auto& bet : betButtons) {
     if (!bet || !bet->button()) continue;
-    engine::Ref<LevelManager> self(this);
     engine::Ref<BetButton> which = bet;
-    bet->button()->onClick.AddListener([self, which] {
-      if (self && which) self->OnClickBet(which.get());
+    bet->button()->onClick.AddListener(*this, [this, which] {
+      if (which) OnClickBet(which.get());
     });
   }
   if (textYouBetOj) textYouBetOj->SetActive(false);

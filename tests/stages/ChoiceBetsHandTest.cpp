@@ -68,7 +68,9 @@ TEST_F(LevelLoopFixture, TheHandTapsTwiceOverEachPointVanishesHalfASecondAndFree
   for (const Sample& s : samples) {
     StepFor(s.at - (world().time().time - start));
     EXPECT_EQ(hand->activeSelf(), s.shown) << s.at;
-    if (s.shown) EXPECT_NEAR(hand->transform().position().x, s.x, 1e-4) << s.at;
+    if (s.shown) {
+      EXPECT_NEAR(hand->transform().position().x, s.x, 1e-4) << s.at;
+    }
   }
   // Paused while away: the wait does not pass.
   StepFor(1.65);
@@ -90,7 +92,9 @@ TEST_F(LevelLoopFixture, ANewGuideReplacesTheOneRunningSoOnlyOneHandMoves) {
   guide->SetupShowHandGuide({{5, 0}}, 0, 0);
   for (int i = 0; i < 300; ++i) {
     Frames(1);
-    if (hand->activeSelf()) ASSERT_NEAR(hand->transform().position().x, 5, 1e-4) << "the old guide moved the hand";
+    if (hand->activeSelf()) {
+      ASSERT_NEAR(hand->transform().position().x, 5, 1e-4) << "the old guide moved the hand";
+    }
   }
   guide->StopShowHandGuide();
   EXPECT_FALSE(hand->activeSelf());
