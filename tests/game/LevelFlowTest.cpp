@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/io/Preferences.h"
 #include "game/core/DataGame.h"
@@ -130,4 +131,25 @@ TEST_F(LevelChecks, PlaySpeedCyclesOneToThreeAndTakesEffectOnlyWhenApplied) {
   speed->SetDefault();
   EXPECT_EQ(speed->timeScaleSave, 1);
   EXPECT_EQ(world.time().timeScale(), 1.0f);
+}
+
+TEST(LevelInterfaceAnimators, HoldEveryStateTheLevelLoopPlays) {
+  const std::pair<const char*, std::vector<const char*>> controllers[] = {
+      {"UIPanel", {"Show", "Hide"}},          // question, bets, story banner
+      {"PlayButton", {"Idle", "Show", "Hide"}},
+      {"ShowHide", {"Show", "Hide"}},         // the HUD, driven by "isShow"
+      {"Selected", {"Normal", "Selected"}},   // the choice arrow, driven by "isSelected"
+  };
+  for (const auto& [name, states] : controllers) {
+    auto controller = engine::AnimatorController::Load(name);
+    ASSERT_NE(controller, nullptr) << name;
+    for (const char* state : states) EXPECT_GE(controller->FindState(state), 0) << name << " " << state;
+  }
+  auto has = [](const char* name, const char* parameter) {
+    for (auto& p : engine::AnimatorController::Load(name)->parameters())
+      if (p.name == parameter) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("ShowHide", "isShow"));
+  EXPECT_TRUE(has("Selected", "isSelected"));
 }

@@ -147,3 +147,47 @@ TEST_F(LevelLoopFixture, AStageThatEndsBeforeItsQuestionMovesNoCoinsAndLogsTheMi
   EXPECT_EQ(Count(Events(), "FAIL_MainGame_LEVEL_2"), 1) << "nothing was picked";
   EXPECT_EQ(engine::Preferences::GetInt(DataGame::coinTotal), coins);
 }
+
+TEST_F(LevelLoopFixture, ReplayWhilePausedBringsTheSoundBackAndReloadsTheSameLevel) {
+  StartLevel();
+  engine::Ref<TestStage> before(stage());
+  Tap("LevelUI/HUD/ButtonPause");
+  EXPECT_EQ(world().time().timeScale(), 0.0f);
+  EXPECT_TRUE(engine::AudioListener::pause());
+  Tap("LevelUI/HUD/ButtonReplay");
+  EXPECT_FALSE(engine::AudioListener::pause());
+  ASSERT_GE(StepUntil([this, before] { return stage() && !before && !LoadingManager::instance->IsLoading(); }), 0);
+  EXPECT_EQ(levels()->levelCurrent, 2);
+  EXPECT_EQ(world().time().timeScale(), 1.0f);
+  EXPECT_EQ(levels()->textLevel->text, "Level 2");
+}
+
+TEST_F(LevelLoopFixture, TheStageIdiomsWalkKnockBackAndKillWithTheSitesNumbers) {
+  StartLevel();
+  StandInCharacter* swordsman = stage()->swordsman.get();
+  StandInCharacter* villager = stage()->villager.get();
+  auto stepSounds = [] {
+    int n = 0;
+    for (auto& p : AudioManager::Instance()->audioPlayers)
+      if (p && p->type == AudioManager::PlayingType::LoopedSound && p->state == AudioPlayer::PlayingState::Play &&
+          p->audioSource()->clip() && p->audioSource()->clip()->name() == std::string("Sounds/") + DataGame::walkSound)
+        ++n;
+    return n;
+  };
+  StepFor(0.5);
+  EXPECT_EQ(swordsman->animAction, "Walk");
+  EXPECT_EQ(stepSounds(), 1);
+  RunToQuestion();
+  EXPECT_NEAR(swordsman->object()->transform().position().x, stage()->pointMeet->transform().position().x, 1e-4);
+  EXPECT_EQ(swordsman->animAction, "Idle");
+  EXPECT_EQ(stepSounds(), 0) << "stopped at the mark";
+  const float x0 = villager->object()->transform().position().x;
+  TapChoice(villager->buttonSelect.get());
+  TapPlay();
+  ASSERT_GE(StepUntil([this] { return stage()->isShowEnd; }), 0);
+  EXPECT_EQ(villager->bloodHeights, (std::vector<float>{1.3f}));
+  EXPECT_TRUE(villager->emojiOff);
+  EXPECT_EQ(villager->animAction, "Dead");
+  StepFor(0.6);
+  EXPECT_NEAR(villager->object()->transform().position().x, x0 + 1.2f, 1e-4) << "both jumps from the same start";
+}
