@@ -1,6 +1,7 @@
 #include "game/core/ChapStageBase.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/World.h"
 #include "engine/io/Log.h"
@@ -10,6 +11,7 @@
 #include "game/core/HandGuide.h"
 #include "game/core/LevelManager.h"
 #include "game/core/WatchStoryScript.h"
+#include "game/services/AdsManager.h"
 #include "game/services/FirebasePushEvent.h"
 
 STORYBET_REGISTER_COMPONENT(ChapStageBase, "ChapStageBase")
@@ -34,9 +36,13 @@ void PlayButtonSound() {
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::buttonSound, 0.8f, 0);
 }
 
-/// Where the ads manager will decide whether an interstitial shows before `continuation`; until it
-/// exists the continuation runs at once.
-void ShowInterstitial(int level, std::function<void()> continuation) {
+/// The ads manager decides whether an interstitial shows before `continuation`; without one the
+/// continuation runs at once.
+void ShowInterstitial(int level, ModeGame mode, std::function<void()> continuation) {
+  if (AdsManager* ads = AdsManager::instant.get()) {
+    ads->ShowInterstitial(level, mode, std::move(continuation));
+    return;
+  }
   engine::Log::Info("ChapStageBase: no ads manager; no interstitial after level " + std::to_string(level));
   if (continuation) continuation();
 }
@@ -231,7 +237,7 @@ void ChapStageBase::CheckResult() {
     LogEvent(FormatEvent(win ? DataGame::fbWinLevel : DataGame::fbFailLevel,
                          {ModeGameName(mode), std::to_string(played)}));
   };
-  ShowInterstitial(played, continuation);
+  ShowInterstitial(played, mode, continuation);
 }
 
 // ---- teardown

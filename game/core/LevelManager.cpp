@@ -17,6 +17,7 @@
 #include "game/core/LoadingManager.h"
 #include "game/core/NextAndPrev.h"
 #include "game/core/WatchStoryScript.h"
+#include "game/services/AdsManager.h"
 #include "game/services/FirebasePushEvent.h"
 #include "game/ui/CoinManager.h"
 #include "game/ui/PopupNotification.h"
@@ -149,7 +150,7 @@ void LevelManager::LoadLevel(int level) {
     engine::Log::Info("LevelManager: a level is still being made; this load is ignored");
     return;
   }
-  Missing("ads manager to hide the banner");
+  if (AdsManager* ads = AdsManager::instant.get()) ads->ToggleBannerVisibility(false);
   const std::string address = LevelAddress(modeGame, level, inforLevel.countLevelCanPlay);
   auto& loader = world()->System<engine::AssetLoader>();
   std::shared_ptr<engine::LoadTask> task = loader.InstantiateAsync(address, object());
