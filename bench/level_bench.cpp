@@ -37,6 +37,7 @@ class Game {
     engine::Preferences::SetInt(DataGame::openFirstPlayGame, 1);
     engine::Preferences::SetInt(DataGame::coinTotal, 500);
     engine::Preferences::SetInt(DataGame::levelMainStoryCurrent, 2);
+    engine::Preferences::SetInt(DataGame::level_Start_Show_Inter_FBRemote, 100);
     engine::Log::SetQuiet(true);
     world = std::make_unique<engine::World>();
     std::string error;

@@ -60,6 +60,8 @@ class LevelLoopFixture : public ::testing::Test {
     engine::Preferences::SetInt(DataGame::openFirstPlayGame, 1);  // start-up stops at the menu
     engine::Preferences::SetInt(DataGame::coinTotal, 200);
     engine::Preferences::SetInt(DataGame::levelMainStoryCurrent, kTestLevel);
+    // No interstitial this early in the story: the result follows the check at once.
+    engine::Preferences::SetInt(DataGame::level_Start_Show_Inter_FBRemote, 100);
     engine::Preferences::Save();
     InformationProject::SetShared(InformationProject::Defaults());
     engine::Analytics::Reset();
