@@ -138,9 +138,7 @@ void LevelManager::LoadLevelSaved() {
   DestroyLevel();
   const char* key = LevelPreferenceKey(modeGame);
   levelCurrent = key ? Preferences::GetInt(key, 1) : 1;
-  // Guarded against a table that would skip forever.
-  for (int guard = 0; guard < 100000 && InforLevel::ListHasLevel(inforLevel.levelsIgnore, levelCurrent); ++guard)
-    ++levelCurrent;
+  while (InforLevel::ListHasLevel(inforLevel.levelsIgnore, levelCurrent)) ++levelCurrent;
   LoadLevel(levelCurrent);
 }
 

@@ -191,3 +191,35 @@ TEST_F(LevelLoopFixture, TheStageIdiomsWalkKnockBackAndKillWithTheSitesNumbers) 
   StepFor(0.6);
   EXPECT_NEAR(villager->object()->transform().position().x, x0 + 1.2f, 1e-4) << "both jumps from the same start";
 }
+
+TEST_F(LevelLoopFixture, TheBannerShowsDuringTheStoryAndThePlayButtonOnlyAfterAChoice) {
+  StartLevel();
+  engine::Animator* banner = levels()->watchStory->animator.get();
+  engine::Animator* play = levels()->playUIAnim.get();
+  EXPECT_TRUE(banner->IsInState("Show"));
+  EXPECT_TRUE(play->IsInState("Idle")) << "hidden";
+  RunToQuestion();
+  EXPECT_TRUE(banner->IsInState("Hide"));
+  EXPECT_TRUE(play->IsInState("Idle"));
+  TapPlay();  // not there yet: the tap falls through
+  EXPECT_TRUE(stage()->isQuesting);
+  TapChoice(stage()->swordsman->buttonSelect.get());
+  EXPECT_FALSE(play->IsInState("Idle"));
+  TapPlay();
+  EXPECT_TRUE(play->IsInState("Hide"));
+}
+
+TEST_F(LevelLoopFixture, InTheTutorialAChoiceLeavesThePlayButtonAndTheHandToTheStage) {
+  StartLevel();
+  levels()->levelCurrent = 1;  // the tutorial's place in the main story
+  RunToQuestion();
+  TapChoice(stage()->villager->buttonSelect.get());
+  EXPECT_TRUE(stage()->villager->buttonSelect->isSelected);
+  EXPECT_TRUE(levels()->playUIAnim->IsInState("Idle"));
+  EXPECT_TRUE(HandGuide::instance->IsGuiding());
+  // The tutorial's own hint: only the chosen figure, with the hand over it.
+  stage()->ShowButtonSelect(stage()->villager->buttonSelect.get());
+  EXPECT_FALSE(stage()->swordsman->buttonSelect->arrow->activeSelf());
+  EXPECT_TRUE(stage()->villager->buttonSelect->arrow->activeSelf());
+  EXPECT_TRUE(HandGuide::instance->IsGuiding());
+}
