@@ -87,9 +87,12 @@ TEST_F(AwaitTest, AnEmptyOrFinishedTweenGoesOnAtOnce) {
   auto step = [&]() -> Routine {
     Note(Name(co_await Tween()));
     Note(Name(co_await done));
+    Note(Name(co_await Tweens::MoveX(obj, 2, 0.25f)));  // a temporary handle
   };
   host->StartRoutine(step());
   EXPECT_EQ(trace, (std::vector<std::string>{"killed@1", "completed@1"}));
+  Frames(2);
+  EXPECT_EQ(trace.back(), "completed@3");
 }
 
 TEST_F(AwaitTest, ATweenInsideASequenceThatKilledItselfReadsKilledOnceTheSequenceIsGone) {
