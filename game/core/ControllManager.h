@@ -10,14 +10,13 @@
 #include "game/core/NextAndPrev.h"
 
 class LevelManager;
-class PanelMainMenu;
 class PanelPause;
 
 class ControllManager : public engine::Component {
  public:
   engine::Ref<LevelManager> levelManager;
+  /// The pause panel (it names its HUD and registers itself there when the scene leaves this empty).
   engine::Ref<PanelPause> panelPause;
-  engine::Ref<PanelMainMenu> panelMainMenu;
   engine::Ref<NextAndPrev> nextAndPrev;
   engine::Ref<engine::Button> buttonPause;
   engine::Ref<engine::Button> buttonReplay;
@@ -32,7 +31,6 @@ class ControllManager : public engine::Component {
   static void DescribeFields(engine::FieldList<Self>& f) {
     f.Add("levelManager", &ControllManager::levelManager);
     f.Add("panelPause", &ControllManager::panelPause);
-    f.Add("panelMainMenu", &ControllManager::panelMainMenu);
     f.Add("nextAndPrev", &ControllManager::nextAndPrev);
     f.Add("buttonPause", &ControllManager::buttonPause);
     f.Add("buttonReplay", &ControllManager::buttonReplay);

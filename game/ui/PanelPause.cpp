@@ -11,6 +11,11 @@
 
 STORYBET_REGISTER_COMPONENT(PanelPause, "PanelPause")
 
+void PanelPause::OnCreate() {
+  AudioSwitchPanel::OnCreate();
+  if (controllManager && !controllManager->panelPause) controllManager->panelPause = engine::Ref<PanelPause>(this);
+}
+
 void PanelPause::OnStart() {
   AddSwitchHandlers();
   const engine::Ref<PanelPause> self(this);

@@ -36,6 +36,9 @@ class PanelPause : public AudioSwitchPanel {
     f.Add("clickedToHide", &PanelPause::clickedToHide);
   }
 
+  /// The base's; the panel registers itself with its HUD when the HUD names no pause panel (the
+  /// HUD sits in a prefab of its own, which cannot name this panel).
+  void OnCreate() override;
   /// The button handlers.
   void OnStart() override;
   /// clickedToHide cleared, then the base's.
