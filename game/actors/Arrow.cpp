@@ -8,6 +8,8 @@
 #include "engine/io/Log.h"
 #include "engine/tween/Tweens.h"
 #include "game/actors/ArrowPool.h"
+#include "game/core/ChapStageBase.h"
+#include "game/core/LevelManager.h"
 
 STORYBET_REGISTER_COMPONENT(Arrow, "Arrow")
 
@@ -22,7 +24,11 @@ float MoveTowards(float from, float to, float maxStep) {
 
 float Arrow::LookAtTarget(engine::Vec2 r) { return std::atan2(r.y, r.x) * kRadToDeg; }
 
-engine::Object* Arrow::StageObject() const { return nullptr; }
+engine::Object* Arrow::StageObject() const {
+  LevelManager* levels = LevelManager::instance.get();
+  ChapStageBase* stage = levels ? levels->StageBase() : nullptr;
+  return stage ? stage->object() : nullptr;
+}
 
 void Arrow::RememberParent() {
   if (parentRemembered_) return;

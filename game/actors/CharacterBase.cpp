@@ -8,6 +8,8 @@
 #include "game/actors/CharacterDeathNotice.h"
 #include "game/actors/EmojiAndTextManager.h"
 #include "game/actors/HitManager.h"
+#include "game/core/ButtonSelectManager.h"
+#include "game/core/ChapStageBase.h"
 
 STORYBET_REGISTER_COMPONENT(CharacterBase, "CharacterBase")
 
@@ -23,7 +25,12 @@ void CharacterBase::OnCreate() {
   if (isShowEmojiAndTextVoice) TakeEmojiAndText();
 }
 
-void CharacterBase::TakeButtonSelect() {}
+void CharacterBase::TakeButtonSelect() {
+  ButtonSelectManager* manager = ButtonSelectManager::Instance();
+  if (!manager) return;
+  buttonSelect = engine::Ref<ButtonSelect>(manager->GetButtonSelect(
+      GetInstanceID(), object(), isCorrect, widthButtonSelect, heightButtonSelect, spacePositionArrow));
+}
 
 void CharacterBase::TakeEmojiAndText() {
   if (!targetFollowEmoji) targetFollowEmoji = engine::Ref<engine::Object>(object());
@@ -179,3 +186,5 @@ void CharacterBase::KillAllSequences() {
   sequenceList.clear();
 }
 
+
+void CharacterBase::SetChapStage(ChapStageBase* stage) { chapStage = engine::Ref<ChapStageBase>(stage); }
