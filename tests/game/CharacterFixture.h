@@ -62,8 +62,9 @@ class CharacterFixture : public UiSceneFixture {
     EXPECT_TRUE(in) << prefab;
     nlohmann::json file = nlohmann::json::parse(in);
     nlohmann::json& root = file["objects"][0];
-    for (auto& c : root["components"])
-      if (c["type"] == component) c.update(fields);
+    if (!component.empty())
+      for (auto& c : root["components"])
+        if (c["type"] == component) c.update(fields);
     root["transform"]["position"] = {at.x, at.y, at.z};
     return Build(file);
   }

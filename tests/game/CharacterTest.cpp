@@ -3,10 +3,12 @@
 // character, the death notice, and operations on figures without their parts. Characters come
 // from the shipped prefabs; pools from the game scene.
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/render/ParticleSystem.h"
+#include "game/actors/AnimalBase.h"
 #include "game/actors/BloodExploreManager.h"
 #include "game/actors/CharacterPhysicAnim.h"
 #include "game/actors/EmojiAndText.h"
@@ -242,4 +244,32 @@ TEST_F(PhysicFigureTest, StandsOnTheGroundAndDiesOnceAfterTouchingTwoDeadObjects
   EXPECT_EQ(bursts, 1) << "one blood burst";
   ASSERT_EQ(deaths.size(), 1u);
   EXPECT_EQ(deaths[0].character.get(), figure->characterBase.get());
+}
+
+TEST_F(CharacterTest, EveryCharacterPrefabStandsAloneOnItsSkeleton) {
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(STORYBET_SOURCE_ASSETS) + "/Prefabs/Characters")) {
+    const std::string file = entry.path().filename().string();
+    SCOPED_TRACE(file);
+    auto result = engine::LoadSceneFile(entry.path(), world());
+    ASSERT_TRUE(result.ok()) << result.errors.front();
+    ASSERT_EQ(result.roots.size(), 1u) << "one root object";
+    Object* root = result.roots.front().get();
+    EXPECT_EQ(root->name() + ".prefab.json", file);
+    engine::SkeletonAnimation* skeleton = nullptr;
+    if (auto* c = root->GetComponent<CharacterBase>())
+      skeleton = c->skeletonAnimation ? c->skeletonAnimation.get() : c->skeletonMecanim.get();
+    else if (auto* a = root->GetComponent<AnimalBase>())
+      skeleton = a->skeletonAnimation.get();
+    ASSERT_NE(skeleton, nullptr) << "a character or an animal wired to its skeleton";
+    EXPECT_TRUE(skeleton->valid()) << skeleton->skeletonName;
+    EXPECT_TRUE(skeleton->HasAnimation("Idle"));
+    if (auto* physic = root->GetComponent<CharacterPhysicAnim>()) {
+      ASSERT_TRUE(physic->animator && physic->characterBase);
+      for (const char* p : {"isGround", "isDead", "velocityX", "velocityY"}) EXPECT_TRUE(physic->animator->HasParameter(p)) << p;
+    }
+    world().Destroy(root);
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
