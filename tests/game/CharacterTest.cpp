@@ -12,6 +12,7 @@
 #include "game/actors/BloodExploreManager.h"
 #include "game/actors/CharacterPhysicAnim.h"
 #include "game/actors/EmojiAndText.h"
+#include "game/actors/HumanBow.h"
 #include "game/actors/HumanNormal.h"
 #include "game/core/ButtonSelect.h"
 #include "tests/game/CharacterFixture.h"
@@ -272,4 +273,32 @@ TEST_F(CharacterTest, EveryCharacterPrefabStandsAloneOnItsSkeleton) {
     ++checked;
   }
   EXPECT_GT(checked, 0);
+}
+
+TEST_F(CharacterTest, LevelSceneCastsFromPrefabsWithOverrides) {
+  Object* level = Build(nlohmann::json::parse(R"({"objects": [
+    {"name": "Level", "children": [
+      {"prefab": "Prefabs/Characters/HumanNormal", "name": "Victim",
+       "transform": {"position": [2, -2.5], "scale": [-1, 1]},
+       "components": [{"type": "SkeletonAnimation", "skin": "red"},
+                      {"type": "HumanNormal", "isShowButtonSelect": true, "isCorrect": true, "isShowEmojiAndTextVoice": true}]},
+      {"prefab": "Prefabs/Characters/HumanBow", "name": "Archer", "transform": {"position": [-4, -2.5]},
+       "components": [{"type": "HumanBow", "arrowOjPooling": "Level/Arrows"}]},
+      {"prefab": "Prefabs/Projectiles/ArrowPool", "name": "Arrows"}]}]})"));
+  ASSERT_TRUE(level);
+  auto* victim = level->Find("Victim")->GetComponent<HumanNormal>();
+  auto* archer = level->Find("Archer")->GetComponent<HumanBow>();
+  ASSERT_TRUE(victim && archer);
+  EXPECT_EQ(victim->skeletonAnimation->skin, "red");
+  EXPECT_EQ(victim->skeletonAnimation->object(), victim->object()) << "references stay inside the instance";
+  EXPECT_FLOAT_EQ(victim->transform().localScale().x, -1);
+  EXPECT_TRUE(victim->buttonSelect && victim->buttonSelect->isCorrect);
+  EXPECT_TRUE(victim->emojiAndText);
+  EXPECT_EQ(archer->spawnArrow->parent(), archer->object());
+  ASSERT_TRUE(archer->arrowOjPooling);
+
+  bool hit = false;
+  archer->Shot(victim->object(), [&] { hit = true; }, true);
+  for (int i = 0; i < 180 && !hit; ++i) Frames(1);
+  EXPECT_TRUE(hit);
 }
