@@ -131,11 +131,15 @@ void CharacterBase::EffectHit(float spaceYBloodExplore) {
 void CharacterBase::HandleDestroy() { StartRoutine(HandleDestroyCorotine()); }
 
 engine::Routine CharacterBase::HandleDestroyCorotine() {
+  // A caller may host this routine on another component: stop once the character is gone.
+  const engine::Ref<CharacterBase> self(this);
   NoticeDeath();
   co_await engine::WaitForSeconds(kBlinkWaitSeconds);
+  if (!self) co_return;
   for (countBlink_ = 0; countBlink_ < kBlinkCount; ++countBlink_) {
     if (engine::SkeletonAnimation* s = FadeSkeleton()) s->SetAlpha(isShowBlink_ ? 1.0f : kHiddenAlpha);
     co_await engine::WaitForSeconds(kBlinkStepSeconds);
+    if (!self) co_return;
     isShowBlink_ = !isShowBlink_;
   }
   object()->SetActive(false);

@@ -302,3 +302,16 @@ TEST_F(CharacterTest, LevelSceneCastsFromPrefabsWithOverrides) {
   for (int i = 0; i < 180 && !hit; ++i) Frames(1);
   EXPECT_TRUE(hit);
 }
+
+TEST_F(CharacterTest, BlinkHostedElsewhereStopsWhenTheCharacterIsDestroyed) {
+  HumanNormal* man = Load();
+  Object* host = world().CreateObject("Stage");
+  auto* stage = host->AddComponent<CharacterBase>();
+  Frames(1);
+  engine::RoutineHandle blink = stage->StartRoutine(man->HandleDestroyCorotine());
+  StepFor(1.2);
+  world().Destroy(man->object());
+  StepFor(1.0);  // a sanitised build catches any use of the gone character
+  EXPECT_FALSE(blink.IsRunning());
+  EXPECT_TRUE(host->activeSelf());
+}
