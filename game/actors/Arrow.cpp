@@ -126,7 +126,8 @@ void Arrow::ShotArrowLine(engine::Vec3 from, engine::Vec3 to, float shotSpeed, b
     self->object()->SetParent(self->parent.get(), true);
     self->object()->SetActive(false);
   };
-  engine::Tweens::Sequence(*world())
+  // Bound to the arrow: a flight ends with it.
+  engine::Tweens::Sequence(*this)
       .Append(engine::Tweens::Move(engine::Ref<engine::Object>(object()), to, distance / speed))
       .AppendCallback(landed);
 }

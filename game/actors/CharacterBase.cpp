@@ -180,7 +180,7 @@ void CharacterBase::SetFade(float range) {
 // ---------------------------------------------------------------- sequences
 
 engine::Sequence CharacterBase::GetSequence() {
-  engine::Sequence s = engine::Tweens::Sequence(*world());
+  engine::Sequence s = engine::Tweens::Sequence(*this);
   sequenceList.push_back(s);
   return s;
 }

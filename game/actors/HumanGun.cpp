@@ -50,7 +50,7 @@ void HumanGun::Shot(engine::Object* shotTarget, std::function<void()> callShoted
       p->Play();
     }
   };
-  engine::Tweens::Sequence(*world())
+  engine::Tweens::Sequence(*this)
       .Append(engine::Tweens::Move(bulletRef, to, distance / speed))
       .AppendCallback(hit)
       .SetId(MoveId());

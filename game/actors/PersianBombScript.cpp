@@ -56,7 +56,7 @@ void PersianBombScript::Shot(engine::Object* shotTarget, std::function<void()> c
       p->Play();
     }
   };
-  engine::Tweens::Sequence(*world())
+  engine::Tweens::Sequence(*this)
       .Append(engine::Tweens::Jump(bombRef, to, kJumpPower, kJumps, distance / speedShot).SetEase(engine::Ease::Linear))
       .AppendCallback(landed)
       .SetId(MoveId());
