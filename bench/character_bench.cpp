@@ -48,12 +48,10 @@ struct Level {
     Camera::CreateMain(world);
     nlohmann::json scene = ReadJson("scenes/Game.json"), kept = nlohmann::json::array();
     for (auto& o : scene["objects"])
-      if (o["name"] == "Bubbles" || o["name"] == "Effects") kept.push_back(o);
+      if (o.value("name", std::string()) == "Bubbles" || o.value("name", std::string()) == "Effects" ||
+          o.value("name", std::string()) == "ButtonSelects")
+        kept.push_back(o);
     Build(world, {{"objects", kept}});
-    Build(world, nlohmann::json::parse(R"({"objects": [
-      {"name": "Choices", "components": [{"type": "ButtonSelectManager", "buttonSelectPooling": "ChoicePool"}]},
-      {"name": "ChoicePool", "components": [{"type": "ButtonSelectPooling", "pooling": ["Choice"]}],
-       "children": [{"name": "Choice", "components": [{"type": "ButtonSelect"}]}]}]})"));
 
     const char* kinds[] = {"HumanNormal", "HumanKing", "HumanPrincess", "HumanSword", "ElfKing", "ElfWoman",
                            "HumanNormalSparta", "HumanSwordPersian", "Golem", "HumanBow", "HumanGun", "ShieldMan"};

@@ -1,6 +1,6 @@
 #pragma once
-// Test fixture for characters and shooters: the game scene's bubble and effect pools, a small
-// choice-button pool, the shipped character and projectile prefabs (loaded with field overrides),
+// Test fixture for characters and shooters: the game scene's bubble, effect and choice-button
+// pools, the shipped character and projectile prefabs (loaded with field overrides),
 // and a record of the death notices and warning lines.
 #include <gtest/gtest.h>
 
@@ -43,16 +43,9 @@ class CharacterFixture : public UiSceneFixture {
     ASSERT_TRUE(in);
     nlohmann::json scene = nlohmann::json::parse(in), kept = nlohmann::json::array();
     for (auto& o : scene["objects"])
-      if (names.count(o["name"].get<std::string>())) kept.push_back(o);
+      if (names.count(o.value("name", std::string()))) kept.push_back(o);
     ASSERT_EQ(kept.size(), names.size()) << "the game scene lacks one of the roots";
     Build(nlohmann::json{{"objects", kept}});
-  }
-  /// A choice-button pool of one button with its manager.
-  void LoadChoicePool() {
-    Build(nlohmann::json::parse(R"({"objects": [
-      {"name": "Choices", "components": [{"type": "ButtonSelectManager", "buttonSelectPooling": "ChoicePool"}]},
-      {"name": "ChoicePool", "components": [{"type": "ButtonSelectPooling", "pooling": ["Choice"]}],
-       "children": [{"name": "Choice", "components": [{"type": "ButtonSelect"}]}]}]})"));
   }
   /// Loads a shipped prefab ("Characters/HumanNormal"), first overriding fields of the root's
   /// component of type `component` (when given); returns its root.

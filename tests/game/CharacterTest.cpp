@@ -23,8 +23,7 @@ class CharacterTest : public CharacterFixture {
  protected:
   void SetUp() override {
     CharacterFixture::SetUp();
-    LoadGameRoots({"Bubbles", "Effects"});
-    LoadChoicePool();
+    LoadGameRoots({"Bubbles", "Effects", "ButtonSelects"});
   }
   HumanNormal* Load(const nlohmann::json& fields = nlohmann::json::object(), engine::Vec3 at = {}) {
     Object* o = LoadPrefab("Characters/HumanNormal", "HumanNormal", fields, at);
