@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/DeferredSaves.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 
@@ -210,6 +211,8 @@ void OpenLocked(Store& s, const fs::path& file) {
   if (!problem.empty()) Log::Error(problem + "; no earlier copy, starting empty");
 }
 
+bool WriteStore();
+
 Store& Opened() {
   Store& s = TheStore();
   if (!s.open) OpenLocked(s, Preferences::DefaultFile());
@@ -221,6 +224,7 @@ Store& Opened() {
 fs::path Preferences::DefaultFile() { return Paths::DataDir() / "prefs.json"; }
 
 void Preferences::Open(const fs::path& file) {
+  DeferredSaves::Flush(&TheStore());  // a save asked for this frame belongs to the old file
   Store& s = TheStore();
   std::lock_guard lock(s.mutex);
   OpenLocked(s, file);
@@ -289,6 +293,16 @@ void Preferences::DeleteAll() {
 }
 
 bool Preferences::Save() {
+  if (DeferredSaves::deferring()) {
+    DeferredSaves::Request(&TheStore(), [] { WriteStore(); });
+    return true;
+  }
+  return WriteStore();
+}
+
+namespace {
+
+bool WriteStore() {
   std::lock_guard lock(TheStore().mutex);
   Store& s = Opened();
   const std::string text = ToJson(s.values).dump(2) + "\n";
@@ -303,8 +317,12 @@ bool Preferences::Save() {
     return false;
   }
   // The current file was read or written successfully by this store: it is the last good copy.
+  // A second link to it (rather than a rename) keeps the file itself in place until the new one
+  // replaces it in one step, so no moment of the save leaves it missing.
   if (fs::exists(fs::symlink_status(s.file, ec))) {
-    fs::rename(s.file, bak, ec);
+    fs::remove(bak, ec);
+    fs::create_hard_link(s.file, bak, ec);
+    if (ec) fs::copy_file(s.file, bak, fs::copy_options::overwrite_existing, ec);
     if (ec) {
       Log::Error("Preferences: cannot keep '" + bak.string() + "' (" + ec.message() + "); nothing saved");
       fs::remove(tmp, ec);
@@ -319,5 +337,7 @@ bool Preferences::Save() {
   SyncDirectory(s.file.parent_path());
   return true;
 }
+
+}  // namespace
 
 }  // namespace engine

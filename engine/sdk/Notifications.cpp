@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/DeferredSaves.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/io/SyncedFile.h"
@@ -61,6 +62,8 @@ std::optional<TimePoint> NotificationService::ParseLocal(const std::string& text
 // ---------------------------------------------------------------- service
 
 NotificationService::NotificationService(World&) {}
+
+NotificationService::~NotificationService() { DeferredSaves::Flush(this); }
 
 fs::path NotificationService::StoreFile() { return Paths::DataDir() / "notifications.json"; }
 
@@ -126,6 +129,10 @@ void NotificationService::Load() {
 }
 
 void NotificationService::Save() {
+  DeferredSaves::Request(this, [this] { WriteStore(); });
+}
+
+void NotificationService::WriteStore() {
   Json list = Json::array();
   for (const Item& i : items_) {
     const LocalNotification& n = i.record.notification;
