@@ -1,7 +1,6 @@
 // Audio: clips by resource path, and source states and timings on the unscaled clock.
 #include <gtest/gtest.h>
 
-#include <SDL_mixer.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,7 +14,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/MixerAudioBackend.h"
+#include "engine/audio/SdlAudioBackend.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/io/Log.h"
@@ -322,36 +321,37 @@ TEST_F(AudioFixture, VoicesFollowTheLogicalStates) {
                                              "start Sounds/Characters/Wolf run paused v50", "resume 1", "stop 1"}));
 }
 
-TEST_F(AudioFixture, MixerChannelsFollowTheSources) {
+TEST_F(AudioFixture, DeviceVoicesFollowTheSources) {
   // SDL's silent "dummy" driver stands in for a sound card.
   const char* saved = std::getenv("SDL_AUDIODRIVER");
   const std::string savedDriver = saved ? saved : "";
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::string error;
-  auto mixer = MixerAudioBackend::Open(error);
+  auto owned = SdlAudioBackend::Open(error);
   if (saved) setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
   else unsetenv("SDL_AUDIODRIVER");
-  if (!mixer) GTEST_SKIP() << "no SDL dummy audio driver: " << error;
-  Audio::SetBackend(std::move(mixer));
+  if (!owned) GTEST_SKIP() << "no SDL dummy audio driver: " << error;
+  SdlAudioBackend* device = owned.get();
+  Audio::SetBackend(std::move(owned));
 
   std::vector<AudioSource*> sources;
-  for (int i = 0; i < 20; ++i) {  // more than the 16 channels opened at first
+  for (int i = 0; i < 20; ++i) {
     auto* s = world.CreateObject("s" + std::to_string(i))->AddComponent<AudioSource>();
     s->SetClip(i % 2 ? clip15 : Resources::LoadAudio("Sounds/Musics/Tune"));  // the fake Ogg cannot decode
     s->Play();
     sources.push_back(s);
   }
-  EXPECT_EQ(Mix_Playing(-1), 10);
+  EXPECT_EQ(device->soundingVoices(), 10);
   AudioListener::SetPause(true);
-  EXPECT_EQ(Mix_Paused(-1), 10);
+  EXPECT_EQ(device->pausedVoices(), 10);
   AudioListener::SetPause(false);
-  EXPECT_EQ(Mix_Paused(-1), 0);
+  EXPECT_EQ(device->pausedVoices(), 0);
   for (auto* s : sources) EXPECT_TRUE(s->isPlaying());  // silent or not, the logic is the same
   world.Destroy(sources[1]->object());
   Run(1);
-  EXPECT_EQ(Mix_Playing(-1), 9);
+  EXPECT_EQ(device->soundingVoices(), 9);
   Run(90);
-  EXPECT_EQ(Mix_Playing(-1), 0);
+  EXPECT_EQ(device->soundingVoices(), 0);
   Audio::SetBackend(nullptr);  // closes the device
 }
 
