@@ -58,6 +58,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
 
 SdlAudioBackend::~SdlAudioBackend() {
   SDL_CloseAudioDevice(device_);  // the callback has returned for good after this
+  Apply();                        // voices started since its last run, then every voice goes
   for (auto& [id, v] : voices_) SDL_FreeAudioStream(v.stream);
   voices_.clear();
   sources_.clear();
@@ -97,7 +98,8 @@ std::shared_ptr<const SdlAudioBackend::Source> SdlAudioBackend::SourceFor(const 
 int SdlAudioBackend::StartVoice(const AudioClip& clip, bool loop, float volume, bool paused) {
   std::shared_ptr<const Source> source = SourceFor(clip);
   if (!source) return -1;
-  Voice v;
+  Command c{Command::Kind::Start};
+  Voice& v = c.start;
   v.stream = SDL_NewAudioStream(source->format, Uint8(source->channels), source->rate, spec_.format, spec_.channels,
                                 spec_.freq);
   if (!v.stream) {
@@ -105,62 +107,83 @@ int SdlAudioBackend::StartVoice(const AudioClip& clip, bool loop, float volume, 
     return -1;
   }
   v.source = std::move(source);
+  v.shared = std::make_shared<Shared>();
   v.volume = std::clamp(volume, 0.0f, 1.0f);
   v.loop = loop;
   v.paused = paused;
-  const int id = nextVoice_++;
-  SDL_LockAudioDevice(device_);
-  voices_.emplace(id, std::move(v));
-  SDL_UnlockAudioDevice(device_);
+  c.voice = nextVoice_++;
+  entries_[c.voice] = {v.shared, paused};
+  const int id = c.voice;
+  Post(std::move(c));
   return id;
 }
 
 void SdlAudioBackend::StopVoice(int voice) {
-  SDL_AudioStream* stream = nullptr;
-  SDL_LockAudioDevice(device_);
-  auto it = voices_.find(voice);
-  if (it != voices_.end()) {
-    stream = it->second.stream;
-    voices_.erase(it);
-  }
-  SDL_UnlockAudioDevice(device_);
-  if (stream) SDL_FreeAudioStream(stream);
+  if (entries_.erase(voice) == 0) return;
+  Post({Command::Kind::Stop, voice});
 }
 
 void SdlAudioBackend::SetVoicePaused(int voice, bool paused) {
-  SDL_LockAudioDevice(device_);
-  auto it = voices_.find(voice);
-  if (it != voices_.end()) it->second.paused = paused;
-  SDL_UnlockAudioDevice(device_);
+  auto it = entries_.find(voice);
+  if (it == entries_.end()) return;
+  it->second.paused = paused;
+  Command c{Command::Kind::Pause, voice};
+  c.paused = paused;
+  Post(std::move(c));
 }
 
 void SdlAudioBackend::SetVoiceVolume(int voice, float volume) {
-  SDL_LockAudioDevice(device_);
-  auto it = voices_.find(voice);
-  if (it != voices_.end()) it->second.volume = std::clamp(volume, 0.0f, 1.0f);
-  SDL_UnlockAudioDevice(device_);
+  if (!entries_.count(voice)) return;
+  Command c{Command::Kind::Volume, voice};
+  c.volume = std::clamp(volume, 0.0f, 1.0f);
+  Post(std::move(c));
+}
+
+void SdlAudioBackend::Post(Command command) {
+  std::lock_guard lock(commandsMutex_);
+  commands_.push_back(std::move(command));
 }
 
 int SdlAudioBackend::soundingVoices() {
-  SDL_LockAudioDevice(device_);
-  const int n = int(std::count_if(voices_.begin(), voices_.end(), [](const auto& e) { return !e.second.ended; }));
-  SDL_UnlockAudioDevice(device_);
-  return n;
+  return int(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e.second.shared->ended; }));
 }
 
 int SdlAudioBackend::pausedVoices() {
-  SDL_LockAudioDevice(device_);
-  const int n = int(std::count_if(voices_.begin(), voices_.end(),
-                                  [](const auto& e) { return !e.second.ended && e.second.paused; }));
-  SDL_UnlockAudioDevice(device_);
-  return n;
+  return int(std::count_if(entries_.begin(), entries_.end(),
+                           [](const auto& e) { return e.second.paused && !e.second.shared->ended; }));
 }
 
 // ---------------------------------------------------------------- the device thread
 
 void SdlAudioBackend::Callback(void* self, Uint8* out, int length) {
   std::memset(out, 0, size_t(length));
-  static_cast<SdlAudioBackend*>(self)->Mix(reinterpret_cast<float*>(out), length / int(sizeof(float)));
+  auto* backend = static_cast<SdlAudioBackend*>(self);
+  backend->Apply();
+  backend->Mix(reinterpret_cast<float*>(out), length / int(sizeof(float)));
+}
+
+void SdlAudioBackend::Apply() {
+  {
+    std::lock_guard lock(commandsMutex_);
+    applying_.swap(commands_);
+  }
+  for (Command& c : applying_) {
+    if (c.kind == Command::Kind::Start) {
+      voices_.emplace(c.voice, std::move(c.start));
+      continue;
+    }
+    auto it = voices_.find(c.voice);
+    if (it == voices_.end()) continue;
+    if (c.kind == Command::Kind::Stop) {
+      SDL_FreeAudioStream(it->second.stream);
+      voices_.erase(it);
+    } else if (c.kind == Command::Kind::Pause) {
+      it->second.paused = c.paused;
+    } else {
+      it->second.volume = c.volume;
+    }
+  }
+  applying_.clear();
 }
 
 int SdlAudioBackend::Pull(Voice& v, float* out, int bytes) {
@@ -169,7 +192,7 @@ int SdlAudioBackend::Pull(Voice& v, float* out, int bytes) {
   while (got < bytes) {
     const int n = SDL_AudioStreamGet(v.stream, reinterpret_cast<Uint8*>(out) + got, bytes - got);
     if (n < 0) {
-      v.ended = true;
+      v.shared->ended = true;
       break;
     }
     got += n;
@@ -182,19 +205,19 @@ int SdlAudioBackend::Pull(Voice& v, float* out, int bytes) {
         v.flushed = true;
         continue;
       } else {
-        v.ended = true;
+        v.shared->ended = true;
         break;
       }
     }
     uint64_t chunk = std::min<uint64_t>(s.bytes - v.position, readBuffer_.size() / size_t(s.frameBytes) * size_t(s.frameBytes));
     const ssize_t read = ::pread(s.fd, readBuffer_.data(), chunk, off_t(s.offset + v.position));
     if (read <= 0) {
-      v.ended = true;  // the file shrank or went away: the voice falls silent
+      v.shared->ended = true;  // the file shrank or went away: the voice falls silent
       break;
     }
     chunk = uint64_t(read) / uint64_t(s.frameBytes) * uint64_t(s.frameBytes);
     if (chunk == 0 || SDL_AudioStreamPut(v.stream, readBuffer_.data(), int(chunk)) != 0) {
-      v.ended = true;
+      v.shared->ended = true;
       break;
     }
     v.position += chunk;
@@ -205,7 +228,7 @@ int SdlAudioBackend::Pull(Voice& v, float* out, int bytes) {
 void SdlAudioBackend::Mix(float* out, int samples) {
   if (size_t(samples) > scratch_.size()) scratch_.resize(size_t(samples));
   for (auto& [id, v] : voices_) {
-    if (v.paused || v.ended) continue;
+    if (v.paused || v.shared->ended) continue;
     const int got = Pull(v, scratch_.data(), samples * int(sizeof(float))) / int(sizeof(float));
     for (int i = 0; i < got; ++i) out[i] += scratch_[size_t(i)] * v.volume;
   }

@@ -4,7 +4,9 @@
 // to the device's rate and layout as it goes). Starting a voice decodes nothing, so no first play
 // holds up a frame, and no clip is ever kept whole in memory. Plays WAV files (8, 16 or 32-bit
 // integer or 32-bit float PCM); other files log that they cannot be decoded and stay silent.
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,30 +38,58 @@ class SdlAudioBackend : public AudioBackend {
 
  private:
   struct Source;
+  /// What both threads see of a voice: the device thread marks it when the samples run out.
+  struct Shared {
+    std::atomic<bool> ended{false};
+  };
+  /// The device thread's own state of a voice.
   struct Voice {
     std::shared_ptr<const Source> source;
+    std::shared_ptr<Shared> shared;
     SDL_AudioStream* stream = nullptr;
     uint64_t position = 0;  // bytes of the sample data already fed to the stream
     float volume = 1;
     bool loop = false;
     bool paused = false;
     bool flushed = false;
-    bool ended = false;
+  };
+  /// The main thread's view of a voice.
+  struct Entry {
+    std::shared_ptr<Shared> shared;
+    bool paused = false;
+  };
+  /// A change the main thread hands to the device thread. The queue's lock is only ever held to
+  /// add or take commands, so the game never waits for a mix to finish.
+  struct Command {
+    enum class Kind { Start, Stop, Pause, Volume } kind;
+    int voice = 0;
+    Voice start;
+    bool paused = false;
+    float volume = 1;
   };
   SdlAudioBackend() = default;
   std::shared_ptr<const Source> SourceFor(const AudioClip& clip);
+  void Post(Command command);
   static void Callback(void* self, Uint8* out, int length);
+  void Apply();
   void Mix(float* out, int samples);
   /// Fills `out` with up to `bytes` converted bytes of the voice; returns how many it produced.
   int Pull(Voice& v, float* out, int bytes);
 
   SDL_AudioDeviceID device_ = 0;
   SDL_AudioSpec spec_{};
+  // Main thread.
   std::unordered_map<std::string, std::shared_ptr<const Source>> sources_;  // by file; null: cannot play
-  std::unordered_map<int, Voice> voices_;                                    // guarded by the device lock
+  std::unordered_map<int, Entry> entries_;
   int nextVoice_ = 0;
-  std::vector<float> scratch_;         // the callback's, sized at open
-  std::vector<unsigned char> readBuffer_;  // the callback's
+  // Between the threads.
+  std::mutex commandsMutex_;
+  std::vector<Command> commands_;
+  // Device thread.
+  std::vector<Command> applying_;
+  std::unordered_map<int, Voice> voices_;
+  std::vector<float> scratch_;
+  std::vector<unsigned char> readBuffer_;
 };
 
 }  // namespace engine
