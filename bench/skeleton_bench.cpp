@@ -22,10 +22,12 @@ std::vector<std::string> Kinds() {
     Paths::SetAssetRoots(roots);
   }
   std::vector<std::string> kinds;
-  auto dir = Paths::FindAsset("skeletons");
-  if (!dir) return kinds;
-  for (const auto& e : std::filesystem::directory_iterator(*dir))
-    if (e.path().extension() == ".json") kinds.push_back(e.path().stem().string());
+  for (const auto& root : Paths::AssetRoots()) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(root / "skeletons", ec))
+      if (e.path().extension() == ".json") kinds.push_back(e.path().stem().string());
+    if (!kinds.empty()) break;  // the first root with skeletons, as loading finds them
+  }
   return kinds;
 }
 

@@ -4,7 +4,19 @@
 #include <SDL_ttf.h>
 #include <box2d/box2d.h>
 
+#include <time.h>
+
 #include <cstdio>
+
+namespace {
+// The monotonic clock at this program's "first frame", read by bench/startup_compare.py.
+void PrintFirstFrame() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::printf("first-frame %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+  std::fflush(stdout);
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   const char* font = argc > 1 ? argv[1] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -25,6 +37,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bare_headless: %s\n", TTF_GetError());
     return 1;
   }
+  PrintFirstFrame();
   TTF_Quit();
   SDL_Quit();
   return 0;

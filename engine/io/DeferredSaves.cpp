@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,14 +27,18 @@ State& TheState() {
   return s;
 }
 
+// The writes of one batch go to different files: they run side by side, so the frame waits for
+// about one disk flush however many files changed.
 void Run(std::vector<Pending> batch) {
-  for (Pending& p : batch) {
-    {
-      std::lock_guard lock(TheState().mutex);
-      ++TheState().writes;
-    }
-    if (p.write) p.write();
+  {
+    std::lock_guard lock(TheState().mutex);
+    TheState().writes += static_cast<long long>(batch.size());
   }
+  std::vector<std::thread> helpers;
+  for (size_t i = 1; i < batch.size(); ++i)
+    if (batch[i].write) helpers.emplace_back(std::move(batch[i].write));
+  if (!batch.empty() && batch[0].write) batch[0].write();
+  for (std::thread& t : helpers) t.join();
 }
 
 std::vector<Pending> TakeAll() {

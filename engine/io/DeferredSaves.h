@@ -9,8 +9,9 @@
 // Each writer keeps its own atomic write, so a kill leaves every file as of the end of the last
 // completed frame, never torn.
 //
-// Requests may come from any thread; the writes run on the thread that closes the scope or calls
-// Flush.
+// Requests may come from any thread. The writes of one batch run side by side (the caller and
+// helper threads, joined before it returns), so each write must touch only its own file and data;
+// the thread that closes the scope or calls Flush waits for all of them.
 #include <functional>
 
 namespace engine {
@@ -34,7 +35,7 @@ class DeferredSaves {
   static void Flush(const void* owner);
   /// True while a scope is open.
   static bool deferring();
-  /// Writes run so far in this process (benchmarks and tests count them).
+  /// Writes run so far in this process (tests count them; a writer may still find nothing changed).
   static long long writes();
 };
 

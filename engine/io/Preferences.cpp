@@ -39,6 +39,7 @@ struct Store {
   bool open = false;
   fs::path file;
   ValueMap values;
+  std::string written;  // the text this process last wrote to `file`: an unchanged store is not rewritten
 };
 
 Store& TheStore() {
@@ -227,6 +228,7 @@ void Preferences::Open(const fs::path& file) {
   DeferredSaves::Flush(&TheStore());  // a save asked for this frame belongs to the old file
   Store& s = TheStore();
   std::lock_guard lock(s.mutex);
+  s.written.clear();
   OpenLocked(s, file);
 }
 
@@ -309,6 +311,7 @@ bool WriteStore() {
   const fs::path tmp = WithSuffix(s.file, ".tmp");
   const fs::path bak = WithSuffix(s.file, ".bak");
   std::error_code ec;
+  if (text == s.written && fs::exists(fs::symlink_status(s.file, ec))) return true;
   if (s.file.has_parent_path()) fs::create_directories(s.file.parent_path(), ec);
   std::string error;
   if (!WriteFileSynced(tmp, text, error)) {
@@ -334,7 +337,8 @@ bool WriteStore() {
     Log::Error("Preferences: cannot rename '" + tmp.string() + "' to '" + s.file.string() + "' (" + ec.message() + ")");
     return false;
   }
-  SyncDirectory(s.file.parent_path());
+  s.written = text;
+  SyncDirectoryLater(s.file.parent_path());
   return true;
 }
 

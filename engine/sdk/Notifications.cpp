@@ -149,18 +149,24 @@ void NotificationService::WriteStore() {
   }
   Json doc = {{"version", kStoreVersion}, {"nextId", nextId_}, {"pending", std::move(list)}};
   const fs::path file = StoreFile();
+  const std::string text = doc.dump(2) + "\n";
+  std::error_code ec;
+  if (text == written_ && fs::exists(file, ec)) return;
   fs::path tmp = file;
   tmp += ".tmp";
   std::string error;
-  if (!WriteFileSynced(tmp, doc.dump(2) + "\n", error)) {
+  if (!WriteFileSynced(tmp, text, error)) {
     Log::Error("Notifications: cannot write '" + tmp.string() + "' (" + error + ")");
-    std::error_code ec;
     fs::remove(tmp, ec);
     return;
   }
-  std::error_code ec;
   fs::rename(tmp, file, ec);
-  if (ec) Log::Error("Notifications: cannot rename '" + tmp.string() + "' (" + ec.message() + ")");
+  if (ec) {
+    Log::Error("Notifications: cannot rename '" + tmp.string() + "' (" + ec.message() + ")");
+    return;
+  }
+  written_ = text;
+  SyncDirectoryLater(file.parent_path());
 }
 
 PendingNotification NotificationService::Schedule(LocalNotification notification, bool reschedule) {

@@ -156,6 +156,7 @@ class NotificationService : public WorldSystem {
   int64_t nextId_ = 1;
   bool loaded_ = false;
   bool startSwept_ = false;
+  std::string written_;  // the text last written: an unchanged list is not rewritten
 };
 
 /// The scene's handle on the notification service, for game components to reference.

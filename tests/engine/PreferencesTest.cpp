@@ -121,6 +121,11 @@ TEST_F(PreferencesTest, SaveLeavesNoTemporaryAndKeepsThePreviousCopy) {
   EXPECT_FALSE(fs::exists(Sibling(".tmp")));
   EXPECT_NE(ReadText(Sibling(".bak")).find("\"coinTotal\": 1"), std::string::npos);
   EXPECT_NE(ReadText(file).find("\"coinTotal\": 2"), std::string::npos);
+  ASSERT_TRUE(Preferences::Save());  // nothing changed: the file is not rewritten
+  EXPECT_NE(ReadText(Sibling(".bak")).find("\"coinTotal\": 1"), std::string::npos) << "still the copy before";
+  fs::remove(file);
+  ASSERT_TRUE(Preferences::Save());  // but a file that went away is written again
+  EXPECT_NE(ReadText(file).find("\"coinTotal\": 2"), std::string::npos);
 }
 
 TEST_F(PreferencesTest, SavesWithinAScopeAreWrittenOnceWhenTheOutermostScopeCloses) {
