@@ -1,22 +1,12 @@
 // The floor for a headless start: SDL on its dummy video driver, one Box2D step and one TTF font,
-// nothing else. bench/startup_compare.py runs it side by side with `storybet --headless --frames 1`.
+// nothing else. bench/startup_compare.py runs it side by side with the game (first_frame --headless).
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <box2d/box2d.h>
 
-#include <time.h>
-
 #include <cstdio>
 
-namespace {
-// The monotonic clock at this program's "first frame", read by bench/startup_compare.py.
-void PrintFirstFrame() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  std::printf("first-frame %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
-  std::fflush(stdout);
-}
-}  // namespace
+#include "first_frame_clock.h"
 
 int main(int argc, char** argv) {
   const char* font = argc > 1 ? argv[1] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -37,7 +27,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bare_headless: %s\n", TTF_GetError());
     return 1;
   }
-  PrintFirstFrame();
+  PrintClock("first-frame");
   TTF_Quit();
   SDL_Quit();
   return 0;

@@ -1,20 +1,10 @@
 // The floor for a window start: an SDL window with the game's kind of renderer presenting one
-// cleared frame. bench/startup_compare.py runs it side by side with `storybet --frames 1`.
+// cleared frame. bench/startup_compare.py runs it side by side with the game (first_frame).
 #include <SDL.h>
-
-#include <time.h>
 
 #include <cstdio>
 
-namespace {
-// The monotonic clock at this program's "first frame", read by bench/startup_compare.py.
-void PrintFirstFrame() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  std::printf("first-frame %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
-  std::fflush(stdout);
-}
-}  // namespace
+#include "first_frame_clock.h"
 
 int main() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -35,7 +25,7 @@ int main() {
   SDL_SetRenderDrawColor(renderer, 40, 40, 60, 255);
   SDL_RenderClear(renderer);
   SDL_RenderPresent(renderer);
-  PrintFirstFrame();
+  PrintClock("first-frame");
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();

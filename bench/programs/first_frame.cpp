@@ -3,8 +3,6 @@
 // frame has ended with start-up's saves written ("frame-end"); then it quits in the usual orderly
 // way. bench/startup_compare.py reads the lines to time the start against the bare programs,
 // which print "first-frame" at the same point.
-#include <time.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,16 +11,10 @@
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/render/FrameSinks.h"
+#include "first_frame_clock.h"
 #include "game/core/GameStartup.h"
 
 namespace {
-
-void PrintClock(const char* what) {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  std::printf("%s %lld.%09ld\n", what, static_cast<long long>(now.tv_sec), now.tv_nsec);
-  std::fflush(stdout);
-}
 
 // The sink the game would install, noting when its first Present has returned.
 class FirstPresent : public engine::FrameSink {
