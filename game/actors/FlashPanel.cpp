@@ -19,17 +19,14 @@ void FlashPanel::ShowFlash(float durationActive, float durationShow, float durat
   if (!imageFlash) return;
   SetBlocking(true);
   engine::Ref<engine::Image> image = imageFlash;
-  engine::Ref<FlashPanel> self(this);
-  engine::Tweens::Sequence(*world())
+  engine::Tweens::Sequence(*this)
       .Append(engine::Tweens::Fade(engine::Ref<engine::Graphic>(image), 1, durationShow))
       .AppendCallback([callback = std::move(callbackFadeIn)] {
         if (callback) callback();
       })
       .AppendInterval(durationActive)
       .Append(engine::Tweens::Fade(engine::Ref<engine::Graphic>(image), 0, durationHide))
-      .AppendCallback([self] {
-        if (self) self->SetBlocking(false);
-      });
+      .AppendCallback([this] { SetBlocking(false); });
 }
 
 void FlashPanel::TurnOnFlash(float durationShow) {
@@ -40,8 +37,7 @@ void FlashPanel::TurnOnFlash(float durationShow) {
 
 void FlashPanel::TurnOffFlash(float durationHide) {
   if (!imageFlash) return;
-  engine::Ref<FlashPanel> self(this);
-  engine::Tweens::Fade(engine::Ref<engine::Graphic>(imageFlash), 0, durationHide).OnComplete([self] {
-    if (self) self->SetBlocking(false);
+  engine::Tweens::Fade(engine::Ref<engine::Graphic>(imageFlash), 0, durationHide).BindTo(*this).OnComplete([this] {
+    SetBlocking(false);
   });
 }
