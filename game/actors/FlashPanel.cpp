@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/Object.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UiTweens.h"
 
@@ -29,13 +30,14 @@ void FlashPanel::ShowFlash(float durationActive, float durationShow, float durat
       .Append(engine::Tweens::Fade(engine::Ref<engine::Graphic>(image), 0, durationHide))
       .AppendCallback([self] {
         if (self) self->SetBlocking(false);
-      });
+      })
+      .SetId(FlashId());
 }
 
 void FlashPanel::TurnOnFlash(float durationShow) {
   if (!imageFlash) return;
   SetBlocking(true);
-  engine::Tweens::Fade(engine::Ref<engine::Graphic>(imageFlash), 1, durationShow);
+  engine::Tweens::Fade(engine::Ref<engine::Graphic>(imageFlash), 1, durationShow).SetId(FlashId());
 }
 
 void FlashPanel::TurnOffFlash(float durationHide) {
@@ -43,5 +45,16 @@ void FlashPanel::TurnOffFlash(float durationHide) {
   engine::Ref<FlashPanel> self(this);
   engine::Tweens::Fade(engine::Ref<engine::Graphic>(imageFlash), 0, durationHide).OnComplete([self] {
     if (self) self->SetBlocking(false);
-  });
+  }).SetId(FlashId());
+}
+
+std::string FlashPanel::FlashId() const { return std::to_string(object()->GetInstanceID()) + "flash"; }
+
+void FlashPanel::ResetFlash() {
+  if (auto* tweens = world()->FindSystem<engine::TweenSystem>()) tweens->Kill(FlashId());
+  if (!imageFlash) return;
+  engine::Color c = imageFlash->color;
+  c.a = 0;
+  imageFlash->color = c;
+  SetBlocking(false);
 }
