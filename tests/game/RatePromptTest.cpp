@@ -107,8 +107,9 @@ TEST_F(RatePromptTest, ClosingLeavesThePlayerUnratedAndRunsTheContinuationOnce) 
   Open();
   prompt_->callClose = [&] { ++continued; };
   TapStar(3);
+  ASSERT_GE(StepUntil([this] { return EffectsPlaying(DataGame::buttonSound) == 0; }), 0);
   Tap(prompt_->closeButton->object());
-  EXPECT_EQ(EffectsPlaying(DataGame::buttonSound), 2) << "the star's and the close's";
+  EXPECT_EQ(EffectsPlaying(DataGame::buttonSound), 1) << "the close button's";
   WaitClosed();
   EXPECT_EQ(continued, 1);
   EXPECT_FALSE(prompt_->callClose) << "cleared before it ran";
