@@ -45,7 +45,13 @@ class ResultPanelTest : public UiSceneFixture {
     engine::Log::SetQuiet(false);
   }
   void Build() {
-    LoadCanvasParts({"CoinCounter", "PopupNotification", "VictoryPanel", "LosePanel", "RateUs", "EffectCoin"});
+    // The level manager and the HUD are outside these parts: the test makes its own manager.
+    auto unlink = [](nlohmann::json& part) {
+      for (auto& c : part["components"])
+        for (const char* field : {"levelManager", "controllManager"})
+          if (c.contains(field)) c[field] = nullptr;
+    };
+    LoadCanvasParts({"CoinCounter", "PopupNotification", "VictoryPanel", "LosePanel", "RateUs", "EffectCoin"}, unlink);
     manager_ = world().CreateObject("LevelManager")->AddComponent<LevelManager>();
     manager_->informationProject = &info_;
     menu_ = world().CreateObject("MainMenu")->AddComponent<ProbeMenu>();
