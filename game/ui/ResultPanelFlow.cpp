@@ -11,13 +11,13 @@
 #include "game/ui/CoinManager.h"
 #include "game/ui/RateUs.h"
 
-void ResultPanelFlow::ShowInterstitial(int level, std::function<void()> then) {
+void ResultPanelFlow::ShowInterstitial(int level, ModeGame /*mode*/, std::function<void()> then) {
   engine::Log::Info("ResultPanelFlow: no ads manager in this build; no interstitial after level " +
                     std::to_string(level));
   if (then) then();
 }
 
-void ResultPanelFlow::ShowRewardedAd(std::function<void(bool)> /*watched*/) {
+void ResultPanelFlow::ShowRewardedAd(engine::Component& /*caller*/, std::function<void(bool)> /*watched*/) {
   engine::Log::Info("ResultPanelFlow: no ads manager in this build; no rewarded video");
 }
 
@@ -66,7 +66,7 @@ std::function<void()> ResultPanelFlow::AfterCoins(LevelManager* levelManager, Po
     auto route = [manager, self, menu, next] {
       if (self) Route(manager.get(), *self, menu.get(), next);
     };
-    ShowInterstitial(manager ? manager->levelCurrent - 1 : 0, route);
+    ShowInterstitial(manager ? manager->levelCurrent - 1 : 0, manager ? manager->modeGame : ModeGame::MainGame, route);
   };
 }
 

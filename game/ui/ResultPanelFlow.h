@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "game/core/ModeGame.h"
 #include "game/ui/PopupBase.h"
 
 class LevelManager;
@@ -17,10 +18,10 @@ class World;
 
 class ResultPanelFlow {
  public:
-  /// Asks for an interstitial after `level`; `then` runs when the game may go on.
-  static void ShowInterstitial(int level, std::function<void()> then);
-  /// Shows a rewarded video; `watched(true)` once the reward is granted.
-  static void ShowRewardedAd(std::function<void(bool)> watched);
+  /// Asks for an interstitial after `level` of `mode`; `then` runs when the game may go on.
+  static void ShowInterstitial(int level, ModeGame mode, std::function<void()> then);
+  /// Shows a rewarded video; `watched(true)` once the reward is granted, while `caller` lives.
+  static void ShowRewardedAd(engine::Component& caller, std::function<void(bool)> watched);
 
   /// After the interstitial: the level torn down, `panel` hidden, both after-level checks run.
   /// Next (`next` true) loads the next level when neither check showed anything; when only the

@@ -79,7 +79,7 @@ void VictoryPanel::ClickMultipleReward() {
   auto watched = [self = engine::Ref<VictoryPanel>(this)](bool isWatched) {
     if (self) self->CallRewardAds(isWatched);
   };
-  ResultPanelFlow::ShowRewardedAd(watched);
+  ResultPanelFlow::ShowRewardedAd(*this, watched);
 }
 
 void VictoryPanel::CallRewardAds(bool isWatched) {
