@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "engine/audio/AudioBackend.h"
 #include "engine/input/Input.h"
 #include "engine/io/Log.h"
@@ -10,15 +12,15 @@
 namespace engine {
 
 namespace {
-Application*& CurrentApp() {
-  static Application* app = nullptr;
-  return app;
+// Every live application in the order made; each leaves the list when it ends, in whatever order.
+std::vector<Application*>& LiveApps() {
+  static std::vector<Application*> apps;
+  return apps;
 }
 }  // namespace
 
 Application::Application(Options options) : options_(std::move(options)) {
-  previous_ = CurrentApp();
-  CurrentApp() = this;
+  LiveApps().push_back(this);
   world_ = std::make_unique<World>();
   if (options_.headless) clock_ = std::make_unique<SimulatedFrameClock>(options_.frameSeconds);
   else clock_ = std::make_unique<RealFrameClock>();
@@ -31,10 +33,10 @@ Application::~Application() {
   sink_.reset();
   if (window_) SDL_DestroyWindow(window_);
   if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  if (CurrentApp() == this) CurrentApp() = previous_;
+  std::erase(LiveApps(), this);
 }
 
-Application* Application::Current() { return CurrentApp(); }
+Application* Application::Current() { return LiveApps().empty() ? nullptr : LiveApps().back(); }
 
 bool Application::Init(std::string& error) {
   if (options_.headless) return true;

@@ -28,7 +28,7 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  /// The running application, if any.
+  /// The most recently made application that still lives, if any (they may end in any order).
   static Application* Current();
 
   const Options& options() const { return options_; }
@@ -74,7 +74,6 @@ class Application {
   bool quitRequested_ = false;
   bool audioDevice_ = false;            // this application opened the sound device
   unsigned long long lastFrameTicks_ = 0;  // performance counter when the last paced frame was due
-  Application* previous_ = nullptr;
 };
 
 }  // namespace engine

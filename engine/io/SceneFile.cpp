@@ -1,6 +1,8 @@
 #include "engine/io/SceneFile.h"
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <unordered_map>
@@ -8,7 +10,9 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/io/AssetLoader.h"
 #include "engine/io/Log.h"
+#include "engine/io/Paths.h"
 
 namespace engine {
 
@@ -75,9 +79,62 @@ std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 // ------------------------------------------------------------------ parsing
 
+struct ChainLink {
+  std::string canonical;  ///< compared for cycles
+  std::string shown;      ///< written in errors
+};
+
+// A prefab file parsed once per outer parse, whatever number of instances it has.
+struct ParsedPrefab {
+  std::shared_ptr<const SceneDesc> scene;
+  std::vector<std::string> errors;
+};
+
+// What the parse of a file shares with the parses of the prefabs it instantiates.
+struct PrefabState {
+  std::map<std::string, ParsedPrefab> cache;  // by canonical file
+  std::vector<ChainLink> chain;               // the files being parsed, outermost first
+  size_t objects = 0;
+  bool tooMany = false;
+};
+
+std::string Canonical(const std::string& file) {
+  std::error_code ec;
+  fs::path canon = fs::weakly_canonical(fs::path(file), ec);
+  return ec ? file : canon.string();
+}
+
+size_t TreeDepth(const SceneObjectDesc& o) {
+  size_t deepest = 0;
+  for (const auto& c : o.children) deepest = std::max(deepest, TreeDepth(c));
+  return deepest + 1;
+}
+
+size_t TreeCount(const SceneObjectDesc& o) {
+  size_t n = 1;
+  for (const auto& c : o.children) n += TreeCount(c);
+  return n;
+}
+
+// Moves a prefab's tree to its place in the outer file: reference targets get the instance's
+// path in front, and every error location names the outer entry before the prefab's own.
+void Rebase(SceneObjectDesc& o, const std::vector<size_t>& at, const std::string& originPrefix) {
+  for (auto& c : o.components) {
+    c.origin = originPrefix + c.origin;
+    for (auto& r : c.refs) {
+      std::vector<size_t> target = at;
+      target.insert(target.end(), r.target.begin() + 1, r.target.end());
+      r.target = std::move(target);
+      r.origin = originPrefix + r.origin;
+    }
+  }
+  for (auto& child : o.children) Rebase(child, at, originPrefix);
+}
+
 class Parser {
  public:
-  Parser(const std::string& file, std::vector<std::string>& errors) : ctx_(file, &errors) {}
+  Parser(const std::string& file, std::vector<std::string>& errors, PrefabState& state)
+      : ctx_(file, &errors), state_(state) {}
 
   std::shared_ptr<const SceneDesc> Run(std::string_view text) {
     Json doc;
@@ -108,29 +165,39 @@ class Parser {
       ReadContext::Scope s(ctx_, "objects");
       ParseObjectList(*objects, scene->objects);
     }
-    CheckReferences(*scene);
+    if (ctx_.ok()) ResolveReferences(*scene, scene->objects);
     if (!ctx_.ok()) return nullptr;
     return scene;
   }
 
  private:
   void ParseObjectList(const Json& v, std::vector<SceneObjectDesc>& out) {
-    if (depth_ >= kMaxDepth) {
-      ctx_.Error("objects are nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (path_.size() >= size_t(SceneFile::kMaxDepth)) {
+      ctx_.Error("objects are nested deeper than " + std::to_string(SceneFile::kMaxDepth) + " levels");
       return;
     }
     if (!v.is_array()) {
       ctx_.Error(std::string("expected an array of objects, found ") + v.type_name());
       return;
     }
-    out.reserve(v.size());
+    // An instance's own children come first; the entry's are appended after them.
+    const size_t base = out.size();
+    out.reserve(base + v.size());
     for (size_t i = 0; i < v.size(); ++i) {
       ReadContext::Scope s(ctx_, std::to_string(i));
       out.emplace_back();
-      ++depth_;
+      path_.push_back(base + i);
       ParseObject(v[i], out.back());
-      --depth_;
+      path_.pop_back();
     }
+  }
+
+  bool CountObjects(size_t n) {
+    state_.objects += n;
+    if (state_.objects <= SceneFile::kMaxObjects) return true;
+    if (!state_.tooMany) ctx_.Error("the file expands to more than " + std::to_string(SceneFile::kMaxObjects) + " objects");
+    state_.tooMany = true;
+    return false;
   }
 
   void ParseObject(const Json& j, SceneObjectDesc& out) {
@@ -139,12 +206,22 @@ class Parser {
       ctx_.Error(std::string("expected an object, found ") + j.type_name());
       return;
     }
-    if (!j.contains("name")) ctx_.Error("missing required key 'name'");
+    if (!CountObjects(1)) return;
+    auto prefab = j.find("prefab");
+    const bool instance = prefab != j.end();
+    if (instance) {
+      ReadContext::Scope s(ctx_, "prefab");
+      if (!Instantiate(*prefab, out)) return;
+    } else if (!j.contains("name")) {
+      ctx_.Error("missing required key 'name'");
+    }
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& key = it.key();
       const Json& v = it.value();
       ReadContext::Scope s(ctx_, key);
-      if (key == "name") {
+      if (key == "prefab") {
+        continue;
+      } else if (key == "name") {
         if (v.is_string()) out.name = v.get<std::string>();
         else ctx_.Error(std::string("expected a string, found ") + v.type_name());
       } else if (key == "tag") {
@@ -158,13 +235,79 @@ class Parser {
       } else if (key == "transform") {
         ParseTransform(v, out);
       } else if (key == "components") {
-        ParseComponents(v, out.components);
+        if (instance) MergeComponents(v, out.components);
+        else ParseComponents(v, out.components, nullptr);
       } else if (key == "children") {
         ParseObjectList(v, out.children);
       } else {
         ctx_.Error("unknown key " + Quoted(key));
       }
     }
+  }
+
+  // Replaces `out` with a copy of the prefab's root, placed at this entry. The context's pointer
+  // is at the entry's "prefab" value.
+  bool Instantiate(const Json& v, SceneObjectDesc& out) {
+    if (!v.is_string()) {
+      ctx_.Error(std::string("expected a prefab address such as \"Prefabs/Characters/King\", found ") + v.type_name());
+      return false;
+    }
+    const std::string name = v.get<std::string>();
+    std::string reason;
+    auto relative = AssetLoader::AddressToRelative("Assets/" + name + ".prefab", &reason);
+    if (!relative) {
+      ctx_.Error("refused prefab " + Quoted(name) + ": " + reason);
+      return false;
+    }
+    auto file = Paths::FindAsset(*relative);
+    if (!file) {
+      ctx_.Error("no prefab file for " + Quoted(name) + " (" + *relative + ")");
+      return false;
+    }
+    const std::string canonical = Canonical(file->string());
+    for (size_t i = 0; i < state_.chain.size(); ++i) {
+      if (state_.chain[i].canonical != canonical) continue;
+      std::string cycle;
+      for (size_t k = i; k < state_.chain.size(); ++k) cycle += state_.chain[k].shown + " -> ";
+      ctx_.Error("prefab cycle: " + cycle + *relative);
+      return false;
+    }
+    if (state_.chain.size() > size_t(SceneFile::kMaxPrefabDepth)) {
+      std::string chain;
+      for (const auto& link : state_.chain) chain += link.shown + " -> ";
+      ctx_.Error("prefabs are nested deeper than " + std::to_string(SceneFile::kMaxPrefabDepth) + " levels: " + chain +
+                 *relative);
+      return false;
+    }
+    auto [cached, fresh] = state_.cache.try_emplace(canonical);
+    ParsedPrefab& parsed = cached->second;
+    if (fresh) {
+      state_.chain.push_back({canonical, *relative});
+      parsed.scene = ParseFileWith(*file, parsed.errors, state_);
+      state_.chain.pop_back();
+      if (parsed.scene && parsed.scene->objects.size() != 1) {
+        parsed.errors.push_back(file->string() + ": /objects: a prefab must hold exactly one root object, found " +
+                                std::to_string(parsed.scene->objects.size()));
+        parsed.scene = nullptr;
+      }
+    }
+    if (!parsed.scene) {
+      for (const auto& e : parsed.errors) ctx_.Error(e);
+      if (parsed.errors.empty()) ctx_.Error("the prefab " + Quoted(name) + " could not be read");
+      return false;
+    }
+    const SceneObjectDesc& root = parsed.scene->objects.front();
+    if (path_.size() - 1 + TreeDepth(root) > size_t(SceneFile::kMaxDepth)) {
+      ctx_.Error("objects are nested deeper than " + std::to_string(SceneFile::kMaxDepth) +
+                 " levels with the prefab's own");
+      return false;
+    }
+    if (!CountObjects(TreeCount(root) - 1)) return false;
+    std::string entry = out.pointer;
+    out = root;
+    out.pointer = std::move(entry);
+    Rebase(out, path_, ctx_.file() + ": " + ctx_.pointer() + ": ");
+    return true;
   }
 
   void ParseLayer(const Json& v, int& out) {
@@ -191,7 +334,7 @@ class Parser {
       ReadContext::Scope s(ctx_, key);
       if (key == "position" || key == "scale") {
         Vec3& target = key == "position" ? out.position : out.scale;
-        // A 2D value keeps the default z: 0 for a position, 1 for a scale.
+        // A 2D value keeps the z it had: the default (0 for a position, 1 for a scale) or the prefab's.
         float f[3] = {target.x, target.y, target.z};
         if (detail::ReadFloatArray(it.value(), f, 2, 3, ctx_, "[x, y] or [x, y, z]")) target = {f[0], f[1], f[2]};
       } else if (key == "rotation") {
@@ -203,7 +346,7 @@ class Parser {
     }
   }
 
-  void ParseComponents(const Json& v, std::vector<SceneComponentDesc>& out) {
+  void ParseComponents(const Json& v, std::vector<SceneComponentDesc>& out, std::vector<bool>* enabledGiven) {
     if (!v.is_array()) {
       ctx_.Error(std::string("expected an array of components, found ") + v.type_name());
       return;
@@ -211,12 +354,46 @@ class Parser {
     for (size_t i = 0; i < v.size(); ++i) {
       ReadContext::Scope s(ctx_, std::to_string(i));
       SceneComponentDesc desc;
-      if (ParseComponent(v[i], desc)) out.push_back(std::move(desc));
+      if (!ParseComponent(v[i], desc)) continue;
+      if (enabledGiven) enabledGiven->push_back(v[i].contains("enabled"));
+      out.push_back(std::move(desc));
+    }
+  }
+
+  // An instance's component entries: the n-th entry of a type merges into the prefab's n-th
+  // component of that type, field by field; one beyond them adds a component.
+  void MergeComponents(const Json& v, std::vector<SceneComponentDesc>& out) {
+    std::vector<SceneComponentDesc> entries;
+    std::vector<bool> enabledGiven;
+    ParseComponents(v, entries, &enabledGiven);
+    const size_t own = out.size();
+    std::unordered_map<const TypeInfo*, size_t> seen;
+    for (size_t e = 0; e < entries.size(); ++e) {
+      SceneComponentDesc& entry = entries[e];
+      size_t nth = seen[entry.type]++;
+      SceneComponentDesc* target = nullptr;
+      for (size_t i = 0; i < own && !target; ++i)
+        if (out[i].type == entry.type && nth-- == 0) target = &out[i];
+      if (!target) {
+        out.push_back(std::move(entry));
+        continue;
+      }
+      if (enabledGiven[e]) target->enabled = entry.enabled;
+      for (auto it = entry.fields.begin(); it != entry.fields.end(); ++it) {
+        // The entry's value replaces the prefab's, references inside it included.
+        const std::string field = "/" + ReadContext::Escape(it.key());
+        std::erase_if(target->refs, [&](const SceneRefDesc& r) {
+          return r.field == field || r.field.compare(0, field.size() + 1, field + "/") == 0;
+        });
+        target->fields[it.key()] = it.value();
+      }
+      for (auto& r : entry.refs) target->refs.push_back(std::move(r));
     }
   }
 
   bool ParseComponent(const Json& j, SceneComponentDesc& out) {
     out.pointer = ctx_.pointer();
+    out.origin = ctx_.file();
     if (!j.is_object()) {
       ctx_.Error(std::string("expected an object, found ") + j.type_name());
       return false;
@@ -253,35 +430,59 @@ class Parser {
     std::lock_guard lock(pool.mutex);
     Registry::ReadFields(*out.type, *pool.Get(out.type), out.fields, ctx_);
     // The probe's resolvers are never run: keep only which name each reference asks for, and where.
-    for (auto& d : ctx_.deferred()) references_.push_back({d.name, d.pointer});
+    for (auto& d : ctx_.deferred())
+      out.refs.push_back({d.pointer.substr(out.pointer.size()), d.name, {}, ctx_.file(), d.pointer});
     ctx_.deferred().clear();
     return true;
   }
 
-  void CheckReferences(const SceneDesc& scene) {
-    for (const auto& ref : references_) {
-      std::string error;
-      if (!SceneFile::ResolveName(scene, ref.name, error)) AtPointer(ctx_, ref.pointer, [&] { ctx_.Error(error); });
+  // The references written in this file (not those of its prefabs, already resolved) over the
+  // whole expanded tree, in file order.
+  void ResolveReferences(const SceneDesc& scene, std::vector<SceneObjectDesc>& list) {
+    for (auto& o : list) {
+      for (auto& c : o.components)
+        for (auto& r : c.refs) {
+          if (!r.target.empty()) continue;
+          std::string error;
+          r.target = SceneFile::ResolvePath(scene, r.name, error);
+          if (r.target.empty()) AtPointer(ctx_, r.pointer, [&] { ctx_.Error(error); });
+        }
+      ResolveReferences(scene, o.children);
     }
   }
 
-  struct Reference {
-    std::string name;
-    std::string pointer;
-  };
-  // Keeps a hostile file from exhausting the stack of the recursive parse and build.
-  static constexpr int kMaxDepth = 200;
+ public:
+  static std::shared_ptr<const SceneDesc> ParseFileWith(const fs::path& path, std::vector<std::string>& errors,
+                                                        PrefabState& state) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      ReadContext(path.string(), &errors).Error("cannot open the file");
+      return nullptr;
+    }
+    std::stringstream buf;
+    buf << in.rdbuf();
+    if (in.bad()) {
+      ReadContext(path.string(), &errors).Error("cannot read the file");
+      return nullptr;
+    }
+    return Parser(path.string(), errors, state).Run(buf.str());
+  }
+
+ private:
   ReadContext ctx_;
-  std::vector<Reference> references_;
-  int depth_ = 0;
+  PrefabState& state_;
+  std::vector<size_t> path_;  // child indices of the object being parsed
 };
 
 void CollectNamed(const std::vector<SceneObjectDesc>& list, const std::string& name, const std::string& prefix,
-                  std::vector<std::pair<const SceneObjectDesc*, std::string>>& out) {
-  for (const auto& o : list) {
+                  std::vector<size_t>& at, std::vector<std::pair<std::vector<size_t>, std::string>>& out) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    const auto& o = list[i];
     std::string path = prefix.empty() ? o.name : prefix + "/" + o.name;
-    if (o.name == name) out.emplace_back(&o, path);
-    CollectNamed(o.children, name, path, out);
+    at.push_back(i);
+    if (o.name == name) out.emplace_back(at, path);
+    CollectNamed(o.children, name, path, at, out);
+    at.pop_back();
   }
 }
 
@@ -290,14 +491,19 @@ void CollectNamed(const std::vector<SceneObjectDesc>& list, const std::string& n
 class Builder {
  public:
   Builder(const SceneDesc& scene, World& world, std::vector<std::string>& errors)
-      : scene_(scene), world_(world), ctx_(scene.file, &errors) {}
+      : scene_(scene), world_(world), errors_(errors) {}
 
   std::vector<Object*> Run(Object* parent) {
+    const size_t before = errors_.size();
     world_.BeginBatch();
     std::vector<Object*> roots;
-    for (const auto& desc : scene_.objects) roots.push_back(BuildObject(desc, parent));
+    for (size_t i = 0; i < scene_.objects.size(); ++i) {
+      path_.push_back(i);
+      roots.push_back(BuildObject(scene_.objects[i], parent));
+      path_.pop_back();
+    }
     ResolveReferences();
-    if (!ctx_.ok()) {
+    if (errors_.size() != before) {
       // Destroyed before the batch ends, so none of these components ever gets a hook.
       for (Object* r : roots) world_.Destroy(r);
       roots.clear();
@@ -309,7 +515,7 @@ class Builder {
  private:
   Object* BuildObject(const SceneObjectDesc& desc, Object* parent) {
     Object* o = world_.CreateObject(desc.name, parent);
-    built_[&desc] = o;
+    built_[path_] = o;
     o->SetTag(desc.tag);
     o->SetLayer(desc.layer);
     if (!desc.active) o->SetActive(false);
@@ -320,31 +526,47 @@ class Builder {
     for (const auto& cd : desc.components) {
       Component* c = o->AddComponentByName(cd.type->name);
       if (!cd.enabled) c->SetEnabled(false);
-      AtPointer(ctx_, cd.pointer, [&] { Registry::ReadFields(*cd.type, *c, cd.fields, ctx_); });
+      ReadContext ctx(cd.origin, &errors_);
+      AtPointer(ctx, cd.pointer, [&] { Registry::ReadFields(*cd.type, *c, cd.fields, ctx); });
+      for (auto& d : ctx.deferred()) {
+        const std::string field = d.pointer.substr(cd.pointer.size());
+        const SceneRefDesc* ref = nullptr;
+        for (const auto& r : cd.refs)
+          if (r.field == field) ref = &r;
+        if (ref) pending_.push_back({std::move(d.resolve), ref});
+        else AtPointer(ctx, d.pointer, [&] { ctx.Error("reference " + Quoted(d.name) + " was not resolved"); });
+      }
     }
-    for (const auto& child : desc.children) BuildObject(child, o);
+    for (size_t i = 0; i < desc.children.size(); ++i) {
+      path_.push_back(i);
+      BuildObject(desc.children[i], o);
+      path_.pop_back();
+    }
     return o;
   }
 
   void ResolveReferences() {
-    for (auto& d : ctx_.deferred()) {
-      AtPointer(ctx_, d.pointer, [&] {
-        std::string error;
-        const SceneObjectDesc* target = SceneFile::ResolveName(scene_, d.name, error);
-        if (!target) {
-          ctx_.Error(error);
-          return;
-        }
-        d.resolve(built_.at(target), ctx_);
+    for (auto& p : pending_) {
+      ReadContext ctx(p.ref->origin, &errors_);
+      AtPointer(ctx, p.ref->pointer, [&] {
+        auto target = built_.find(p.ref->target);
+        if (target == built_.end()) ctx.Error("reference " + Quoted(p.ref->name) + " names no built object");
+        else p.resolve(target->second, ctx);
       });
     }
-    ctx_.deferred().clear();
+    pending_.clear();
   }
 
+  struct Pending {
+    ReadContext::Resolver resolve;
+    const SceneRefDesc* ref;
+  };
   const SceneDesc& scene_;
   World& world_;
-  ReadContext ctx_;
-  std::unordered_map<const SceneObjectDesc*, Object*> built_;
+  std::vector<std::string>& errors_;
+  std::vector<size_t> path_;
+  std::map<std::vector<size_t>, Object*> built_;
+  std::vector<Pending> pending_;
 };
 
 Json WriteObject(const Object& o) {
@@ -389,22 +611,15 @@ void SceneFile::Prepare() {
 
 std::shared_ptr<const SceneDesc> SceneFile::Parse(std::string_view text, const std::string& file,
                                                   std::vector<std::string>& errors) {
-  return Parser(file, errors).Run(text);
+  PrefabState state;
+  state.chain.push_back({Canonical(file), file});
+  return Parser(file, errors, state).Run(text);
 }
 
 std::shared_ptr<const SceneDesc> SceneFile::ParseFile(const fs::path& path, std::vector<std::string>& errors) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    ReadContext(path.string(), &errors).Error("cannot open the file");
-    return nullptr;
-  }
-  std::stringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) {
-    ReadContext(path.string(), &errors).Error("cannot read the file");
-    return nullptr;
-  }
-  return Parse(buf.str(), path.string(), errors);
+  PrefabState state;
+  state.chain.push_back({Canonical(path.string()), path.string()});
+  return Parser::ParseFileWith(path, errors, state);
 }
 
 SceneLoadResult SceneFile::Build(const SceneDesc& scene, World& world, Object* parent) {
@@ -438,47 +653,56 @@ Json SceneFile::Write(const std::vector<const Object*>& roots) {
   return Json{{"objects", std::move(objects)}};
 }
 
-const SceneObjectDesc* SceneFile::ResolveName(const SceneDesc& scene, const std::string& name, std::string& error) {
+std::vector<size_t> SceneFile::ResolvePath(const SceneDesc& scene, const std::string& name, std::string& error) {
   if (name.find('/') != std::string::npos) {
     const std::vector<SceneObjectDesc>* level = &scene.objects;
-    const SceneObjectDesc* at = nullptr;
+    std::vector<size_t> at;
     size_t start = 0;
     while (true) {
       size_t slash = name.find('/', start);
       std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
       std::string walked = name.substr(0, slash);
-      const SceneObjectDesc* match = nullptr;
+      size_t match = 0;
       int count = 0;
-      for (const auto& o : *level)
-        if (o.name == part) {
-          if (!match) match = &o;
+      for (size_t i = 0; i < level->size(); ++i)
+        if ((*level)[i].name == part) {
+          if (count == 0) match = i;
           ++count;
         }
       if (count == 0) {
         error = "no object at path " + Quoted(name) + " in the file (" + Quoted(walked) + " is missing)";
-        return nullptr;
+        return {};
       }
       if (count > 1) {
         error = "path " + Quoted(name) + " is ambiguous: " + Quoted(walked) + " names " + std::to_string(count) + " objects";
-        return nullptr;
+        return {};
       }
-      at = match;
+      at.push_back(match);
       if (slash == std::string::npos) return at;
-      level = &at->children;
+      level = &(*level)[match].children;
       start = slash + 1;
     }
   }
-  std::vector<std::pair<const SceneObjectDesc*, std::string>> found;
-  CollectNamed(scene.objects, name, "", found);
+  std::vector<size_t> walk;
+  std::vector<std::pair<std::vector<size_t>, std::string>> found;
+  CollectNamed(scene.objects, name, "", walk, found);
   if (found.size() == 1) return found.front().first;
   if (found.empty()) {
     error = "no object named " + Quoted(name) + " in the file";
-    return nullptr;
+    return {};
   }
   std::string paths;
-  for (const auto& [desc, path] : found) paths += (paths.empty() ? "" : ", ") + Quoted(path);
+  for (const auto& [at, path] : found) paths += (paths.empty() ? "" : ", ") + Quoted(path);
   error = "object name " + Quoted(name) + " is ambiguous (" + paths + "); name it by its path";
-  return nullptr;
+  return {};
+}
+
+const SceneObjectDesc* SceneFile::ResolveName(const SceneDesc& scene, const std::string& name, std::string& error) {
+  std::vector<size_t> path = ResolvePath(scene, name, error);
+  if (path.empty()) return nullptr;
+  const SceneObjectDesc* at = &scene.objects.at(path.front());
+  for (size_t i = 1; i < path.size(); ++i) at = &at->children.at(path[i]);
+  return at;
 }
 
 SceneLoadResult LoadSceneFile(const fs::path& path, World& world, Object* parent) {

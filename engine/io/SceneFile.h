@@ -15,6 +15,28 @@
 // A reference field names another object of the same file: by its name when that name is unique
 // in the file, or by a "/"-path of names from one of the file's root objects ("Root/Panel/Button").
 //
+// Prefab instances. An object entry may name a prefab instead of describing everything itself:
+//
+//     {"prefab": "Prefabs/Characters/King",     // the file assets/Prefabs/Characters/King.prefab.json
+//      "name": "KingLeft",                      // optional; the prefab root's name otherwise
+//      "transform": {"position": [-3, 0]},      // each given key replaces the prefab's
+//      "components": [{"type": "SpriteRenderer", "color": "#ff0000"}],
+//      "children": [ ... ]}                     // appended to the prefab's children
+//
+// The value is an asset address less its "Assets/" prefix and ".prefab" suffix, mapped as the
+// loader maps level addresses, so it never leaves the asset roots. The prefab file holds exactly
+// one root object; the instance is a copy of it with the entry's overrides: "name", "tag", "layer",
+// "active" and each key of "transform" replace the prefab's; each "components" entry merges into
+// the prefab's component of its type field by field (the n-th entry of a type into the n-th such
+// component; an entry beyond the prefab's components of its type adds a component); "children"
+// are appended. References written inside a prefab resolve within the prefab's own tree, as when
+// the prefab is loaded alone; references in the outer file (overrides included) resolve over the
+// whole expanded tree, so they may name an object inside an instance by "/"-path
+// ("KingLeft/Hand"). Prefabs may hold instances of other prefabs up to kMaxPrefabDepth levels; a
+// prefab that instantiates itself, directly or not, is an error naming the chain of files. An
+// error inside a prefab reads "<file>: <pointer of the entry>/prefab: <prefab file>: <pointer>:
+// <message>", so it names both files.
+//
 // Loading has two halves. Parse turns text into a validated SceneDesc without touching any World,
 // so it may run on a worker thread. Build makes the objects on the main thread, inside one
 // World batch: every object and component exists and every reference is resolved before the
@@ -37,13 +59,29 @@ class Object;
 class World;
 struct TypeInfo;
 
+/// A reference value of a component entry, resolved at parse time.
+struct SceneRefDesc {
+  /// JSON pointer of the value inside the component entry ("/link", "/targets/2").
+  std::string field;
+  /// The name or "/"-path as written.
+  std::string name;
+  /// Child indices from the scene's root list down to the target; empty until resolved.
+  std::vector<size_t> target;
+  /// The file errors about this value carry (for a value inside a prefab: the chain of files) and
+  /// its JSON pointer there.
+  std::string origin;
+  std::string pointer;
+};
+
 struct SceneComponentDesc {
   const TypeInfo* type = nullptr;
   bool enabled = true;
   /// The component's field values (the entry less "type" and "enabled"), already checked.
   nlohmann::json fields;
-  /// JSON pointer of the component entry.
+  /// JSON pointer of the component entry, in the file `origin` names.
   std::string pointer;
+  std::string origin;
+  std::vector<SceneRefDesc> refs;
 };
 
 struct SceneObjectDesc {
@@ -75,6 +113,13 @@ struct SceneLoadResult {
 
 class SceneFile {
  public:
+  /// Object nesting bound (prefab contents included): no file can exhaust the stack.
+  static constexpr int kMaxDepth = 200;
+  /// Prefab instances inside prefab instances, at most this deep.
+  static constexpr int kMaxPrefabDepth = 8;
+  /// A file that expands (through its prefab instances) to more objects is refused.
+  static constexpr size_t kMaxObjects = 100000;
+
   /// Parses and checks scene text: structure, component types, field names and value types, and
   /// that every reference names exactly one object of the file. Any thread. Returns null with at
   /// least one error appended when the text has a problem. `file` is the name errors carry.
@@ -105,6 +150,8 @@ class SceneFile {
   /// Finds the object a reference names (see the top of this header). Null with `error` set when
   /// it names none or more than one.
   static const SceneObjectDesc* ResolveName(const SceneDesc& scene, const std::string& name, std::string& error);
+  /// The same, as child indices from the scene's root list; empty with `error` set on failure.
+  static std::vector<size_t> ResolvePath(const SceneDesc& scene, const std::string& name, std::string& error);
 };
 
 /// Reads, parses and builds a scene file at once under `parent` (start-up scenes, tests).
