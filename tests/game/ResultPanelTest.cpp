@@ -47,6 +47,7 @@ class ResultPanelTest : public UiSceneFixture {
   void Build() {
     // The level manager and the HUD are outside these parts: the test makes its own manager.
     auto unlink = [](nlohmann::json& part) {
+      if (!part.contains("components")) return;
       for (auto& c : part["components"])
         for (const char* field : {"levelManager", "controllManager"})
           if (c.contains(field)) c[field] = nullptr;
