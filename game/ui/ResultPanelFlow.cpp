@@ -8,17 +8,24 @@
 #include "engine/io/Preferences.h"
 #include "game/core/DataGame.h"
 #include "game/core/LevelManager.h"
+#include "game/services/AdsManager.h"
 #include "game/ui/CoinManager.h"
 #include "game/ui/RateUs.h"
 
-void ResultPanelFlow::ShowInterstitial(int level, ModeGame /*mode*/, std::function<void()> then) {
-  engine::Log::Info("ResultPanelFlow: no ads manager in this build; no interstitial after level " +
-                    std::to_string(level));
+void ResultPanelFlow::ShowInterstitial(int level, ModeGame mode, std::function<void()> then) {
+  if (AdsManager* ads = AdsManager::instant.get()) {
+    ads->ShowInterstitial(level, mode, std::move(then));
+    return;
+  }
+  engine::Log::Info("ResultPanelFlow: no ads manager in the scene; no interstitial after level " + std::to_string(level));
   if (then) then();
 }
 
-void ResultPanelFlow::ShowRewardedAd(engine::Component& /*caller*/, std::function<void(bool)> /*watched*/) {
-  engine::Log::Info("ResultPanelFlow: no ads manager in this build; no rewarded video");
+void ResultPanelFlow::ShowRewardedAd(engine::Component& caller, std::function<void(bool)> watched) {
+  if (AdsManager* ads = AdsManager::instant.get())
+    ads->ShowRewardedAd(engine::Ref<engine::Component>(&caller), std::move(watched));
+  else
+    engine::Log::Info("ResultPanelFlow: no ads manager in the scene; no rewarded video");
 }
 
 void ResultPanelFlow::ShowMainMenu(PopupBase* panelMainMenu) {

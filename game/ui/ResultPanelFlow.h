@@ -3,8 +3,8 @@
 // the level and the routing to the next level, the main menu or the rating prompt; and settling a
 // pending amount without the coin effect.
 //
-// The ads and the main menu are reached through this one place, so the panels keep working while
-// a service or a panel is missing from the scene (the call then logs and goes on).
+// The ads and the main menu are reached through this one place; without them in the scene the
+// call logs and goes on (no interstitial, no rewarded video, no menu).
 #include <functional>
 #include <string>
 

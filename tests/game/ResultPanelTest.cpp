@@ -7,9 +7,12 @@
 #include <string>
 
 #include "engine/io/Log.h"
+#include "engine/io/SceneFile.h"
+#include "engine/sdk/AdNetwork.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "game/core/DataGame.h"
 #include "game/core/LevelManager.h"
+#include "game/services/AdsManager.h"
 #include "game/ui/CoinManager.h"
 #include "game/ui/LosePanel.h"
 #include "game/ui/PopupNotification.h"
@@ -336,5 +339,47 @@ TEST_F(ResultPanelTest, APendingAmountIsSettledWhenThePanelGoesAway) {
     EXPECT_EQ(Loading(), Address(4));
     NewWorld();
     EXPECT_EQ(SavedInt(DataGame::coinTotal), c.wallet) << "nothing pending at close";
+  }
+}
+
+TEST_F(ResultPanelTest, TheMultiplierButtonPaysOnlyAfterAWatchedRewardedVideo) {
+  struct Case {
+    float completion;  // the stand-in's chance that a video is watched to its end
+    int paid;
+  };
+  for (const Case c : {Case{0, 30}, Case{1, 90}}) {
+    NewWorld();
+    engine::AdNetworkConfig quick;
+    quick.initDelay = 0;
+    quick.interstitial.loadLatency = quick.rewarded.loadLatency = quick.banner.loadLatency = 0;
+    quick.interstitial.fillProbability = 0;  // no interstitial in the way
+    quick.adDuration = 0.3f;
+    quick.rewardedCompletionProbability = c.completion;
+    engine::AdNetwork::Of(world()).Configure(quick);
+    Build();
+    // The game scene's ads manager.
+    std::ifstream in(std::string(STORYBET_SOURCE_ASSETS) + "/scenes/Game.json");
+    nlohmann::json scene = nlohmann::json::parse(in), ads;
+    for (auto& o : scene["objects"])
+      if (o.value("prefab", "") == "Prefabs/UI/Ads") ads = o;
+    std::vector<std::string> errors;
+    auto desc = engine::SceneFile::Parse(nlohmann::json{{"objects", {ads}}}.dump(), "Game.json", errors);
+    ASSERT_TRUE(desc) << (errors.empty() ? "" : errors.front());
+    ASSERT_TRUE(engine::SceneFile::Build(*desc, world()).ok());
+    ASSERT_NE(AdsManager::instant.get(), nullptr);
+    StepFor(0.2);
+
+    Played(ModeGame::MainGame, 3);
+    SetWallet(100);
+    ShowWin(30);
+    PickAt(ZoneX("3"));
+    Tap(victory_->buttonMultipleReward->object());
+    StepFor(1);
+    EXPECT_EQ(victory_->clickRewardAds, c.completion == 1);
+    EXPECT_EQ(victory_->textCoinGeted->text, "+" + std::to_string(c.paid) + " <sprite=0>");
+    Tap(victory_->buttonNextLevel->object());
+    StepFor(2);
+    EXPECT_EQ(Wallet().coinCurrent, 100 + c.paid);
+    EXPECT_EQ(Loading(), Address(4));
   }
 }
