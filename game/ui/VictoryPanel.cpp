@@ -83,8 +83,9 @@ void VictoryPanel::ClickMultipleReward() {
 }
 
 void VictoryPanel::CallRewardAds(bool isWatched) {
-  // A reward arriving after Next or Home would show an amount that is no longer paid.
-  if (!isWatched || clickNextOrHome) return;
+  // A reward arriving after Next or Home would show an amount that is no longer paid; the first
+  // reward fixes the multiplier for good.
+  if (!isWatched || clickNextOrHome || clickRewardAds) return;
   clickRewardAds = true;
   rewardMultiple_ = std::max(popupInforOj ? popupInforOj->numberMultipleReward : 0, 1);
   if (canvasGroupMultipleReward) {
