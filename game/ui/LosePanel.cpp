@@ -66,7 +66,7 @@ void LosePanel::Leave(bool next) {
     wallet->DeportCoinEffect(owed, taken);
   } else {
     // Already taken when the window lost focus: the same wait, without a second loss.
-    engine::Sequence s = engine::Tweens::Sequence(*world());
+    engine::Sequence s = engine::Tweens::Sequence(*this);
     s.AppendInterval(1.5f);
     s.AppendCallback(taken);
   }

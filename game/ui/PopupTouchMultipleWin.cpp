@@ -46,11 +46,9 @@ void PopupTouchMultipleWin::MovePass(bool fromRight) {
   const engine::Vec3 p = triangleOj->transform().position();
   triangleOj->transform().SetPosition({from->transform().position().x, p.y, 0});
 
-  engine::Sequence s = engine::Tweens::Sequence(*world());
+  engine::Sequence s = engine::Tweens::Sequence(*this);  // dies with the picker
   s.Append(engine::Tweens::MoveX(triangleOj, to->transform().position().x, durationMove).SetEase(easeMoveLine));
-  s.AppendCallback([self = engine::Ref<PopupTouchMultipleWin>(this), fromRight] {
-    if (self) self->MovePass(!fromRight);
-  });
+  s.AppendCallback([this, fromRight] { MovePass(!fromRight); });
   s.SetId(MoveTweenId());
 }
 
@@ -68,11 +66,9 @@ void PopupTouchMultipleWin::OnFixedStep() {
       engine::Physics2D::OverlapCircle({p.x, p.y}, radiusTriangle, static_cast<uint32_t>(layerMaskMultipleTouch));
   if (!zone) return;
   objectTap = engine::Ref<engine::Object>(zone->object());
-  engine::Sequence s = engine::Tweens::Sequence(*world());
+  engine::Sequence s = engine::Tweens::Sequence(*this);
   s.AppendInterval(0.6f);
-  s.AppendCallback([self = engine::Ref<PopupTouchMultipleWin>(this)] {
-    if (self) self->AnnounceHit();
-  });
+  s.AppendCallback([this] { AnnounceHit(); });
 }
 
 void PopupTouchMultipleWin::AnnounceHit() {

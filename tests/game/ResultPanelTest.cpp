@@ -9,6 +9,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/SceneFile.h"
 #include "engine/sdk/AdNetwork.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "game/core/DataGame.h"
 #include "game/core/LevelManager.h"
@@ -85,7 +86,9 @@ class ResultPanelTest : public UiSceneFixture {
   void ShowWin(int bet) {
     victory_->SetCoinGeted(bet);
     victory_->Show();
-    ASSERT_GE(StepUntil([this] { return picker_->canClickMulti; }), 0) << "the picker opens after the panel";
+    // The picker opens once the panel has, and its pointer then starts.
+    StepFor(victory_->AnimationLength("Show") + picker_->AnimationLength("Show") + 0.1);
+    ASSERT_TRUE(picker_->canClickMulti);
   }
   void ShowLoss(int bet) {
     lose_->SetCoinDeport(bet);
@@ -162,6 +165,16 @@ TEST_F(ResultPanelTest, ThePointerSwingsBetweenTheMarkersUntilTheTapStopsIt) {
 
   victory_->Hide();
   EXPECT_FALSE(infor->rainBownShowEffect->activeSelf()) << "the announcement closes with the panel";
+
+  // Shown again and left without a tap, then shown once more: one swing only.
+  StepFor(0.5);
+  ShowWin(30);
+  victory_->Hide();
+  StepFor(0.7);
+  ShowWin(30);
+  StepFor(2 * picker_->durationMove);
+  EXPECT_EQ(world().System<engine::TweenSystem>().CountWithId(picker_->MoveTweenId()), 1)
+      << "the earlier swing was stopped";
 }
 
 TEST_F(ResultPanelTest, TheCircleTestPicksTheZoneUnderThePointer) {
