@@ -43,7 +43,9 @@
 // g++ 12 destroys a temporary lambda inside a co_await expression twice, and a routine written as a
 // temporary lambda (StartRoutine([x]() -> Routine {...}())) loses its captures. Name them first:
 //   auto done = [&] { return ready; };   co_await WaitUntil(done);
-//   auto step = [x]() -> Routine {...};  StartRoutine(step());
+// and write routines as member functions, or as named lambdas that take what they need as
+// parameters (parameters live in the routine's frame; a lambda's captures live in the lambda):
+//   auto step = [](Host* self, int n) -> Routine {...};  StartRoutine(step(this, n));
 // The tests refuse both forms anywhere in the sources (the routinecheck tool).
 #include <coroutine>
 #include <exception>

@@ -124,6 +124,14 @@ void TweenNode::ResetCycle() {
 
 // ------------------------------------------------------------------ sequence
 
+SequenceNode::~SequenceNode() {
+  for (Item& it : items_)
+    if (it.node) {
+      if (!it.node->finished_) it.node->killed_ = true;
+      it.node->parent_ = nullptr;
+    }
+}
+
 bool SequenceNode::CanBuild(const char* what) const {
   if (!locked()) return true;
 #ifndef NDEBUG

@@ -114,6 +114,9 @@ class TweenNode {
 class SequenceNode : public TweenNode {
  public:
   using TweenNode::TweenNode;
+  /// Items still held elsewhere (an awaiting routine) outlive it: they are cut loose, and read as
+  /// killed unless they had finished.
+  ~SequenceNode() override;
   bool IsSequence() const override { return true; }
 
   /// Each builder returns false (and changes nothing) when the sequence is locked or the item unfit.

@@ -20,17 +20,14 @@ void FlashPanel::ShowFlash(float durationActive, float durationShow, float durat
   if (!imageFlash) return;
   SetBlocking(true);
   engine::Ref<engine::Image> image = imageFlash;
-  engine::Ref<FlashPanel> self(this);
-  engine::Tweens::Sequence(*world())
+  engine::Tweens::Sequence(*this)
       .Append(engine::Tweens::Fade(engine::Ref<engine::Graphic>(image), 1, durationShow))
       .AppendCallback([callback = std::move(callbackFadeIn)] {
         if (callback) callback();
       })
       .AppendInterval(durationActive)
       .Append(engine::Tweens::Fade(engine::Ref<engine::Graphic>(image), 0, durationHide))
-      .AppendCallback([self] {
-        if (self) self->SetBlocking(false);
-      })
+      .AppendCallback([this] { SetBlocking(false); })
       .SetId(FlashId());
 }
 
@@ -42,10 +39,10 @@ void FlashPanel::TurnOnFlash(float durationShow) {
 
 void FlashPanel::TurnOffFlash(float durationHide) {
   if (!imageFlash) return;
-  engine::Ref<FlashPanel> self(this);
-  engine::Tweens::Fade(engine::Ref<engine::Graphic>(imageFlash), 0, durationHide).OnComplete([self] {
-    if (self) self->SetBlocking(false);
-  }).SetId(FlashId());
+  engine::Tweens::Fade(engine::Ref<engine::Graphic>(imageFlash), 0, durationHide)
+      .BindTo(*this)
+      .OnComplete([this] { SetBlocking(false); })
+      .SetId(FlashId());
 }
 
 std::string FlashPanel::FlashId() const { return std::to_string(object()->GetInstanceID()) + "flash"; }

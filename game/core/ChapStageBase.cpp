@@ -1,6 +1,7 @@
 #include "game/core/ChapStageBase.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/World.h"
 #include "engine/io/Log.h"
@@ -10,6 +11,7 @@
 #include "game/core/HandGuide.h"
 #include "game/core/LevelManager.h"
 #include "game/core/WatchStoryScript.h"
+#include "game/services/AdsManager.h"
 #include "game/services/FirebasePushEvent.h"
 #include "game/ui/LosePanel.h"
 #include "game/ui/VictoryPanel.h"
@@ -36,9 +38,13 @@ void PlayButtonSound() {
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::buttonSound, 0.8f, 0);
 }
 
-/// Where the ads manager will decide whether an interstitial shows before `continuation`; until it
-/// exists the continuation runs at once.
-void ShowInterstitial(int level, std::function<void()> continuation) {
+/// The ads manager decides whether an interstitial shows before `continuation`; without one the
+/// continuation runs at once.
+void ShowInterstitial(int level, ModeGame mode, std::function<void()> continuation) {
+  if (AdsManager* ads = AdsManager::instant.get()) {
+    ads->ShowInterstitial(level, mode, std::move(continuation));
+    return;
+  }
   engine::Log::Info("ChapStageBase: no ads manager; no interstitial after level " + std::to_string(level));
   if (continuation) continuation();
 }
@@ -67,10 +73,9 @@ void ChapStageBase::SetDataStart() {
     for (ButtonSelect* button : manager->GetButtonsSelectActive()) {
       buttonSelects.emplace_back(button);
       if (!button->buttonSelect) continue;
-      engine::Ref<ChapStageBase> self(this);
       engine::Ref<ButtonSelect> which(button);
-      button->buttonSelect->onClick.AddListener([self, which] {
-        if (self && which) self->OnClickButtonSelect(which.get());
+      button->buttonSelect->onClick.AddListener(*this, [this, which] {
+        if (which) OnClickButtonSelect(which.get());
       });
     }
   if (levelManager && levelManager->watchStory) levelManager->watchStory->Show();
@@ -80,10 +85,7 @@ void ChapStageBase::SetDataStart() {
 void ChapStageBase::BindPlayButton() {
   UnbindPlayButton();
   if (!levelManager || !levelManager->buttonPlay) return;
-  engine::Ref<ChapStageBase> self(this);
-  playListener_ = levelManager->buttonPlay->onClick.AddListener([self] {
-    if (self) self->OnClickPlay();
-  });
+  playListener_ = levelManager->buttonPlay->onClick.AddListener(*this, [this] { OnClickPlay(); });
 }
 
 void ChapStageBase::UnbindPlayButton() {
@@ -97,7 +99,7 @@ void ChapStageBase::UnbindPlayButton() {
 engine::Sequence ChapStageBase::GetSequence() {
   // Finished sequences are dropped here so that a long story does not keep every one it made.
   std::erase_if(sequenceList, [](const engine::Sequence& s) { return !s.IsActive(); });
-  engine::Sequence s = engine::Tweens::Sequence(*world());
+  engine::Sequence s = engine::Tweens::Sequence(*this);
   sequenceList.push_back(s);
   return s;
 }
@@ -115,16 +117,12 @@ engine::Sequence ChapStageBase::After(float seconds, std::function<void()> callb
 // ---- the step chain
 
 engine::detail::WaitAwaiter ChapStageBase::WaitForNextStep() {
-  engine::Ref<ChapStageBase> self(this);
-  auto next = [self] { return !self || (!self->isRunningStep && !self->isQuesting); };
+  auto next = [this] { return !isRunningStep && !isQuesting; };
   return engine::WaitUntil(next);
 }
 
 std::function<void()> ChapStageBase::EndStep() {
-  engine::Ref<ChapStageBase> self(this);
-  return [self] {
-    if (self) self->isRunningStep = false;
-  };
+  return [this] { isRunningStep = false; };
 }
 
 void ChapStageBase::QuestionStep() {
@@ -201,12 +199,10 @@ void ChapStageBase::OnClickPlay() {
 void ChapStageBase::ShowEnd() {
   if (isShowEnd) return;
   isShowEnd = true;
-  engine::Ref<ChapStageBase> self(this);
-  GetSequence().AppendInterval(timeDelayShowEnd).AppendCallback([self] {
-    if (!self) return;
-    self->isEnding = true;
-    self->isRunningStep = false;
-    self->CheckResult();
+  GetSequence().AppendInterval(timeDelayShowEnd).AppendCallback([this] {
+    isEnding = true;
+    isRunningStep = false;
+    CheckResult();
   });
 }
 
@@ -254,7 +250,7 @@ void ChapStageBase::CheckResult() {
     LogEvent(FormatEvent(win ? DataGame::fbWinLevel : DataGame::fbFailLevel,
                          {ModeGameName(mode), std::to_string(played)}));
   };
-  ShowInterstitial(played, continuation);
+  ShowInterstitial(played, mode, continuation);
 }
 
 // ---- teardown

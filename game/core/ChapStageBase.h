@@ -113,7 +113,8 @@ class ChapStageBase : public engine::Component {
   virtual void ShowEnd();
 
   // ---- non-virtual
-  /// A new sequence owned by the stage (it starts by itself at the next tween update).
+  /// A new sequence owned by the stage: it starts by itself at the next tween update and is killed
+  /// without its callbacks when the stage goes, so they may use the stage freely.
   engine::Sequence GetSequence();
   /// Kills every owned sequence without running its callbacks and empties the list.
   void KillAllSequences();
@@ -136,7 +137,7 @@ class ChapStageBase : public engine::Component {
   static Step NextStep(Step step) {
     return static_cast<Step>(static_cast<int>(step) + 1);
   }
-  /// A callback that ends the running step.
+  /// A callback that ends the running step (for a sequence or handler owned by the stage).
   std::function<void()> EndStep();
   /// The question step's last beat: the step ends, the question opens, choices, question and bets
   /// show.

@@ -11,13 +11,8 @@ STORYBET_REGISTER_COMPONENT(ControllManager, "ControllManager")
 
 void ControllManager::OnCreate() {
   if (!informationProject) informationProject = &InformationProject::Shared();
-  engine::Ref<ControllManager> self(this);
-  if (buttonPause) buttonPause->onClick.AddListener([self] {
-    if (self) self->PauseGame();
-  });
-  if (buttonReplay) buttonReplay->onClick.AddListener([self] {
-    if (self) self->OnClickReplay();
-  });
+  if (buttonPause) buttonPause->onClick.AddListener(*this, [this] { PauseGame(); });
+  if (buttonReplay) buttonReplay->onClick.AddListener(*this, [this] { OnClickReplay(); });
   if (toolDebug) toolDebug->SetActive(informationProject->showToolDebug);
 }
 

@@ -1,6 +1,5 @@
 #include "game/core/HandGuide.h"
 
-#include <memory>
 #include <utility>
 
 #include "engine/core/Object.h"
@@ -39,10 +38,8 @@ engine::Routine HandGuide::Guide(std::vector<engine::Vec2> positions, float spac
       if (!handTouch) co_return;
       handTouch->object()->transform().SetPosition({p.x + spaceX, p.y + spaceY, 0});
       SetHandVisible(true);
-      auto taps = std::make_shared<int>(0);
-      handTouch->SetAnimation(0, "Touch", true).OnComplete([taps](engine::TrackEntry) { ++*taps; });
-      auto tapped = [taps] { return *taps >= kTapsPerPoint; };
-      co_await engine::WaitUntil(tapped);
+      const engine::TrackEntry touch = handTouch->SetAnimation(0, "Touch", true);
+      co_await engine::WaitForComplete(touch, kTapsPerPoint);
       if (handTouch) handTouch->SetAnimation(0, "Idle", true);
       SetHandVisible(false);
       co_await engine::WaitForSeconds(kPauseSeconds);

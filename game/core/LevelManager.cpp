@@ -17,6 +17,7 @@
 #include "game/core/LoadingManager.h"
 #include "game/core/NextAndPrev.h"
 #include "game/core/WatchStoryScript.h"
+#include "game/services/AdsManager.h"
 #include "game/services/FirebasePushEvent.h"
 #include "game/ui/CoinManager.h"
 #include "game/ui/LosePanel.h"
@@ -110,10 +111,9 @@ void LevelManager::OnCreate() {
   if (!informationProject) informationProject = &InformationProject::Shared();
   for (auto& bet : betButtons) {
     if (!bet || !bet->button()) continue;
-    engine::Ref<LevelManager> self(this);
     engine::Ref<BetButton> which = bet;
-    bet->button()->onClick.AddListener([self, which] {
-      if (self && which) self->OnClickBet(which.get());
+    bet->button()->onClick.AddListener(*this, [this, which] {
+      if (which) OnClickBet(which.get());
     });
   }
   if (textYouBetOj) textYouBetOj->SetActive(false);
@@ -141,9 +141,7 @@ void LevelManager::LoadLevelSaved() {
   DestroyLevel();
   const char* key = LevelPreferenceKey(modeGame);
   levelCurrent = key ? Preferences::GetInt(key, 1) : 1;
-  // Guarded against a table that would skip forever.
-  for (int guard = 0; guard < 100000 && InforLevel::ListHasLevel(inforLevel.levelsIgnore, levelCurrent); ++guard)
-    ++levelCurrent;
+  while (InforLevel::ListHasLevel(inforLevel.levelsIgnore, levelCurrent)) ++levelCurrent;
   LoadLevel(levelCurrent);
 }
 
@@ -153,7 +151,7 @@ void LevelManager::LoadLevel(int level) {
     engine::Log::Info("LevelManager: a level is still being made; this load is ignored");
     return;
   }
-  Missing("ads manager to hide the banner");
+  if (AdsManager* ads = AdsManager::instant.get()) ads->ToggleBannerVisibility(false);
   const std::string address = LevelAddress(modeGame, level, inforLevel.countLevelCanPlay);
   auto& loader = world()->System<engine::AssetLoader>();
   std::shared_ptr<engine::LoadTask> task = loader.InstantiateAsync(address, object());

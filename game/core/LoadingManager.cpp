@@ -32,15 +32,14 @@ void LoadingManager::SetDataLoading(float durationWaitingLoading, std::function<
   world()->time().SetTimeScale(0);
   if (imageSlideLoading) imageSlideLoading->SetFillAmount(0);
   const float d = durationWaitingLoading;
-  engine::Ref<LoadingManager> self(this);
-  firstHalf_ = engine::Tweens::Sequence(*world());
+  firstHalf_ = engine::Tweens::Sequence(*this);
   firstHalf_.AppendInterval(0.1f);
   if (imageSlideLoading) firstHalf_.Append(engine::Tweens::FillAmount(imageSlideLoading, 0.3f, 0.15f));
   else firstHalf_.AppendInterval(0.15f);
   firstHalf_.AppendInterval(d / 3)
-      .AppendCallback([self, d, callback = std::move(callback), task = std::move(task)]() mutable {
+      .AppendCallback([this, d, callback = std::move(callback), task = std::move(task)]() mutable {
         // Memory is reclaimed by its owners as it goes; the second half starts here.
-        if (self) self->wait_ = self->StartRoutine(self->SecondHalf(d, std::move(callback), std::move(task)));
+        wait_ = StartRoutine(SecondHalf(d, std::move(callback), std::move(task)));
       })
       .SetUpdate(true);
 }
@@ -49,8 +48,7 @@ engine::Routine LoadingManager::SecondHalf(float duration, std::function<void()>
                                            std::shared_ptr<engine::LoadTask> task) {
   auto ready = [task] { return !task || task->IsDone(); };
   co_await engine::WaitUntil(ready);
-  engine::Ref<LoadingManager> self(this);
-  lastPart_ = engine::Tweens::Sequence(*world());
+  lastPart_ = engine::Tweens::Sequence(*this);
   const float fill = std::max(2 * duration / 3, 0.2f);
   if (imageSlideLoading)
     lastPart_.Append(engine::Tweens::FillAmount(imageSlideLoading, 0.8f, fill))
@@ -58,9 +56,7 @@ engine::Routine LoadingManager::SecondHalf(float duration, std::function<void()>
   else
     lastPart_.AppendInterval(fill + 0.1f);
   lastPart_
-      .AppendCallback([self, callback = std::move(callback)] {
-        if (self) self->Close(callback);
-      })
+      .AppendCallback([this, callback = std::move(callback)] { Close(callback); })
       .SetUpdate(true);
 }
 

@@ -11,13 +11,8 @@ STORYBET_REGISTER_COMPONENT(NextAndPrev, "NextAndPrev")
 
 void NextAndPrev::OnCreate() {
   SetDefault();
-  engine::Ref<NextAndPrev> self(this);
-  if (buttonNextX) buttonNextX->onClick.AddListener([self] {
-    if (self) self->OnClickNext();
-  });
-  if (buttonPrevX) buttonPrevX->onClick.AddListener([self] {
-    if (self) self->OnClickPrev();
-  });
+  if (buttonNextX) buttonNextX->onClick.AddListener(*this, [this] { OnClickNext(); });
+  if (buttonPrevX) buttonPrevX->onClick.AddListener(*this, [this] { OnClickPrev(); });
 }
 
 void NextAndPrev::SetDefault() {

@@ -533,3 +533,22 @@ TEST_F(AnimationWorld, RoutinesWaitForCompletionsAndEventsThroughHandlers) {
   EXPECT_EQ(teller->log, (std::vector<std::string>{"hit@4", "slash done@6", "slash done again@6", "walked twice@22",
                                                    "fall (cut)@23", "unknown (cut)@23"}));
 }
+
+TEST_F(AnimationWorld, WaitsTakeTemporaryEntriesAndNamesSafely) {
+  // Temporaries holding heap memory inside the co_await expressions, which g++ 12 handles badly
+  // for lambdas: these must be destroyed exactly once.
+  SkeletonAnimation* fig = MakeFigure();
+  auto* teller = world.CreateObject("teller")->AddComponent<Teller>();
+  auto story = [&]() -> Routine {
+    const bool slashed = co_await WaitForComplete(fig->SetAnimation(0, "Slash", false));
+    teller->log.push_back(slashed ? "slashed" : "cut");
+    const bool heard = co_await WaitForEvent(fig->SetAnimation(0, "Pick_Up", false),
+                                             std::string("an event name too long to be stored inline"));
+    teller->log.push_back(heard ? "heard" : "cut");
+  };
+  teller->StartRoutine(story());
+  for (int i = 0; i < 8; ++i) world.Step(0.1f);
+  fig->SetAnimation(0, "Idle", true);
+  for (int i = 0; i < 2; ++i) world.Step(0.1f);
+  EXPECT_EQ(teller->log, (std::vector<std::string>{"slashed", "cut"}));
+}

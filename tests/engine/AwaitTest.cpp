@@ -25,6 +25,7 @@ struct AwaitTest : ::testing::Test {
   void Frames(int n, float dt = 0.25f) {
     for (int i = 0; i < n; ++i) world.Step(dt);
   }
+  float x() const { return obj->transform().position().x; }
   void Note(const std::string& what) { trace.push_back(what + "@" + std::to_string(frame())); }
 };
 
@@ -86,9 +87,23 @@ TEST_F(AwaitTest, AnEmptyOrFinishedTweenGoesOnAtOnce) {
   auto step = [&]() -> Routine {
     Note(Name(co_await Tween()));
     Note(Name(co_await done));
+    Note(Name(co_await Tweens::MoveX(obj, 2, 0.25f)));  // a temporary handle
   };
   host->StartRoutine(step());
   EXPECT_EQ(trace, (std::vector<std::string>{"killed@1", "completed@1"}));
+  Frames(2);
+  EXPECT_EQ(trace.back(), "completed@3");
+}
+
+TEST_F(AwaitTest, ATweenInsideASequenceThatKilledItselfReadsKilledOnceTheSequenceIsGone) {
+  Tween walk = Tweens::MoveX(obj, 1, 1);
+  Sequence story = Tweens::Sequence(world).Append(walk);
+  story.InsertCallback(0.5f, [story]() mutable { story.Kill(); });  // dropped in that same update
+  auto step = [&]() -> Routine { Note(Name(co_await walk)); };
+  host->StartRoutine(step());
+  Frames(4);
+  EXPECT_EQ(trace, (std::vector<std::string>{"killed@3"}));
+  EXPECT_LT(x(), 1.0f);
 }
 
 TEST_F(AwaitTest, ASubRoutineResumesItsCallerInTheFrameItEnds) {

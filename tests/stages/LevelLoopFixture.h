@@ -1,6 +1,6 @@
 #pragma once
-// The whole game scene in a fresh world with the test stage's scene found at main-story level 2
-// (tests/stages/data is searched before the assets), a temporary data folder, the analytics sink
+// The whole game scene in a fresh world with the test stage's scene found at main-story level 2,
+// and at level 3 without its first walk (tests/stages/data is searched before the assets), a temporary data folder, the analytics sink
 // switched on, the log captured, and helpers that tap the real buttons with scripted touches.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
@@ -26,6 +27,8 @@
 #include "engine/render/Screen.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/AudioManager.h"
+#include "game/core/AudioPlayer.h"
 #include "game/core/ButtonSelectManager.h"
 #include "game/core/DataGame.h"
 #include "game/core/GameStartup.h"
@@ -57,6 +60,8 @@ class LevelLoopFixture : public ::testing::Test {
     engine::Preferences::SetInt(DataGame::openFirstPlayGame, 1);  // start-up stops at the menu
     engine::Preferences::SetInt(DataGame::coinTotal, 200);
     engine::Preferences::SetInt(DataGame::levelMainStoryCurrent, kTestLevel);
+    // No interstitial this early in the story: the result follows the check at once.
+    engine::Preferences::SetInt(DataGame::level_Start_Show_Inter_FBRemote, 100);
     engine::Preferences::Save();
     InformationProject::SetShared(InformationProject::Defaults());
     engine::Analytics::Reset();
@@ -150,6 +155,15 @@ class LevelLoopFixture : public ::testing::Test {
   }
   int Count(const std::vector<std::string>& events, const std::string& e) const {
     return int(std::count(events.begin(), events.end(), e));
+  }
+  /// Effect players now playing the sound at `path` (relative to "Sounds/").
+  int EffectsPlaying(const std::string& path) const {
+    int n = 0;
+    for (auto& p : AudioManager::Instance()->audioPlayers)
+      if (p && p->type == AudioManager::PlayingType::Effect && p->state == AudioPlayer::PlayingState::Play &&
+          p->audioSource() && p->audioSource()->clip() && p->audioSource()->clip()->name() == "Sounds/" + path)
+        ++n;
+    return n;
   }
   bool Logged(const std::string& line) const {
     return std::find(logLines.begin(), logLines.end(), line) != logLines.end();

@@ -26,8 +26,5 @@ void StandInCharacter::AddActionCharacter(const std::string& name, bool loop, fl
 void StandInCharacter::ExploreBlood(float height) { bloodHeights.push_back(height); }
 
 void StandInCharacter::HandleDestroy() {
-  engine::Ref<engine::Object> self(object());
-  engine::Tweens::Sequence(*world()).AppendInterval(kVanishSeconds).AppendCallback([self] {
-    if (self) self->SetActive(false);
-  });
+  engine::Tweens::Sequence(*this).AppendInterval(kVanishSeconds).AppendCallback([this] { object()->SetActive(false); });
 }

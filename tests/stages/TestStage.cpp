@@ -36,12 +36,11 @@ engine::Routine TestStage::RunStep() {
     case StepAction::Step3:
       swordsman->SetActionCharacter("Slash", false);
       swordsman->AddActionCharacter("Idle", true, 0);
-      After(0.3f, [this] {
-        KnockBack(*villager, 0.8f, 0.6f, 0.3f, 1.2f, 0.3f, 0.2f);
-        DeathRoutine(*villager);
-        ShowEnd();
-        isRunningStep = false;
-      });
+      co_await engine::WaitForSeconds(0.3);
+      KnockBack(*villager, 0.8f, 0.6f, 0.3f, 1.2f, 0.3f, 0.2f);
+      DeathRoutine(*villager);
+      ShowEnd();
+      isRunningStep = false;
       break;
     default:
       break;  // past the last step: parked
