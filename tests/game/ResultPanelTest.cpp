@@ -311,7 +311,9 @@ TEST_F(ResultPanelTest, RoutingAfterALevel) {
     EXPECT_EQ(prompt_->isOpenning, c.prompt) << c.what;
     PopupNotification* note = PopupNotification::Instance.get();
     EXPECT_EQ(note->isOpenning, c.notice) << c.what;
-    if (c.notice) EXPECT_EQ(note->textContent->text, PopupNotification::textMoreLevelSoon);
+    if (c.notice) {
+      EXPECT_EQ(note->textContent->text, PopupNotification::textMoreLevelSoon);
+    }
     EXPECT_EQ(menu_->shown, c.menuShown) << c.what;
     if (!c.prompt) continue;
     menu_->Show();  // as the rating check leaves it: the prompt over the menu

@@ -1,5 +1,5 @@
 // The whole game scene after a finished level: the test stage's result opens the win or the lose
-// panel with the bet, the panel's Next moves the coins and asks for the next level's scene.
+// panel with the bet, the panel's Next moves the coins, tears the level down and loads the next.
 #include "game/core/DataGame.h"
 #include "game/ui/CoinManager.h"
 #include "game/ui/LosePanel.h"
@@ -26,15 +26,16 @@ TEST_F(LevelLoopFixture, AFinishedLevelOpensItsResultPanelAndNextGoesOn) {
     ASSERT_TRUE(victory && lose);
     ASSERT_GE(StepUntil([&] { return victory->isOpenning || lose->isOpenning; }, 30), 0);
     EXPECT_EQ(victory->isOpenning, c.pickTheVictim);
-    if (c.pickTheVictim) EXPECT_EQ(victory->textCoinGeted->text, "+50 <sprite=0>");
-    else EXPECT_EQ(lose->textCoinDeport->text, "-50 <sprite=0>");
+    const std::string shown = c.pickTheVictim ? victory->textCoinGeted->text : lose->textCoinDeport->text;
+    EXPECT_EQ(shown, c.pickTheVictim ? "+50 <sprite=0>" : "-50 <sprite=0>");
     StepFor(0.6);
-
+    const engine::Ref<ChapStageBase> played(stage());
     Tap((c.pickTheVictim ? victory->buttonNextLevel : lose->buttonNextLevel)->object());
     ASSERT_GE(StepUntil([&] { return !victory->isOpenning && !lose->isOpenning; }, 5), 0);
     EXPECT_EQ(CoinManager::Instance()->coinCurrent, c.wallet);
-    EXPECT_FALSE(stage()) << "the level was torn down";
-    EXPECT_TRUE(Logged("Map đang được cập nhật, Assets/Prefabs/Levels/MainStory/Chap1/Chap1-Stage3.prefab"))
-        << "Next asked for level 3";
+    EXPECT_FALSE(played) << "the level was torn down";
+    ASSERT_TRUE(levels()->loadingTask());
+    EXPECT_EQ(levels()->loadingTask()->address(), "Assets/Prefabs/Levels/MainStory/Chap1/Chap1-Stage3.prefab");
+    EXPECT_EQ(levels()->levelCurrent, 3);
   }
 }
