@@ -366,6 +366,8 @@ TEST(AudioDataTest, EverySoundPathResolvesToAClip) {
 }
 
 TEST(ListExtensionTest, GetDurationOfAClipOrTheDefaultWithALogLine) {
+  // Earlier tests in the same process may have switched the game log off.
+  engine::Log::SetEnabled(true);
   std::vector<std::string> lines;
   engine::Log::SetSink([&](engine::Log::Level, const std::string& line) { lines.push_back(line); });
   auto clip = AudioClipMP3::GetClip(DataGame::winSound, 0);
