@@ -8,7 +8,11 @@ STORYBET_REGISTER_COMPONENT(PopupInforVictory, "PopupInforVictory")
 
 void PopupInforVictory::SetMultiReward(int multipleNumber) {
   numberMultipleReward = multipleNumber;
-  if (textButtonMultipleReward) textButtonMultipleReward->SetText("x" + std::to_string(multipleNumber) + " Reward");
+  if (!textButtonMultipleReward) return;
+  std::string text = "x";  // appended, not "x" + ...: g++ 12 warns falsely on that at -O2
+  text += std::to_string(multipleNumber);
+  text += " Reward";
+  textButtonMultipleReward->SetText(text);
 }
 
 void PopupInforVictory::CallShowed() {
