@@ -13,6 +13,8 @@
 #include "game/core/WatchStoryScript.h"
 #include "game/services/AdsManager.h"
 #include "game/services/FirebasePushEvent.h"
+#include "game/ui/LosePanel.h"
+#include "game/ui/VictoryPanel.h"
 
 STORYBET_REGISTER_COMPONENT(ChapStageBase, "ChapStageBase")
 
@@ -228,10 +230,21 @@ void ChapStageBase::CheckResult() {
   // The bet is read now: a stage that ends before its question has none, and then no coins move.
   const bool hasBet = static_cast<bool>(manager->betSelected);
   const int bet = hasBet ? manager->betSelected->valueBet : 0;
-  auto continuation = [win, played, mode, hasBet, bet] {
-    if (!hasBet) engine::Log::Info("ChapStageBase: level " + std::to_string(played) + " ended with no bet selected; no coins move");
-    else engine::Log::Info(std::string("ChapStageBase: no ") + (win ? "victory" : "lose") + " panel in the scene for a bet of " +
-                           std::to_string(bet));
+  auto continuation = [win, played, mode, hasBet, bet, managerRef = engine::Ref<LevelManager>(manager)] {
+    VictoryPanel* victory = managerRef ? managerRef->victoryPanel.get() : nullptr;
+    LosePanel* lose = managerRef ? managerRef->losePanel.get() : nullptr;
+    if (!hasBet) {
+      engine::Log::Info("ChapStageBase: level " + std::to_string(played) + " ended with no bet selected; no coins move");
+    } else if (win && victory) {
+      victory->SetCoinGeted(bet);
+      victory->Show();
+    } else if (!win && lose) {
+      lose->SetCoinDeport(bet);
+      lose->Show();
+    } else {
+      engine::Log::Info(std::string("ChapStageBase: no ") + (win ? "victory" : "lose") + " panel in the scene for a bet of " +
+                        std::to_string(bet));
+    }
     if (AudioManager* audio = AudioManager::Instance())
       audio->PlayEffect(win ? DataGame::winSound : DataGame::loseSound, 1.0f, 0);
     LogEvent(FormatEvent(win ? DataGame::fbWinLevel : DataGame::fbFailLevel,

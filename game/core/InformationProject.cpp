@@ -46,6 +46,7 @@ InformationProject InformationProject::Defaults() {
   InformationProject p;
   p.emailFeedback = "feedback@storybet.example";
   p.linkPrivacy = "https://storybet.example/privacy";
+  p.linkStoreWeb = "https://storybet.example/app/com.storybet.game";
   p.inforLevelsMainStory = Table(30, "2;4;7;14;16;19;21;28", "3;6;22;24", "5;11;13;18;25;27", "12;15;17;26;30",
                                  "8;10", "1", "9;23", "20;29");
   p.inforLevelsLifeStory = Table(10, "6;8", "1;4;7", "2;5", "", "", "3", "9", "10");

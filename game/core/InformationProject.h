@@ -14,6 +14,8 @@ struct InformationProject {
   bool showFps = false;
   std::string emailFeedback;
   std::string linkPrivacy;
+  /// The game's web page, opened by the rating prompt where the store link has no handler.
+  std::string linkStoreWeb;
   int coinFirstGame = 200;
   InforLevel inforLevelsMainStory;
   InforLevel inforLevelsLifeStory;
@@ -30,6 +32,7 @@ struct InformationProject {
     f.Add("showFps", &InformationProject::showFps);
     f.Add("emailFeedback", &InformationProject::emailFeedback);
     f.Add("linkPrivacy", &InformationProject::linkPrivacy);
+    f.Add("linkStoreWeb", &InformationProject::linkStoreWeb);
     f.Add("coinFirstGame", &InformationProject::coinFirstGame);
     f.Add("inforLevelsMainStory", &InformationProject::inforLevelsMainStory);
     f.Add("inforLevelsLifeStory", &InformationProject::inforLevelsLifeStory);

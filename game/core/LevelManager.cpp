@@ -20,10 +20,13 @@
 #include "game/services/AdsManager.h"
 #include "game/services/FirebasePushEvent.h"
 #include "game/ui/CoinManager.h"
+#include "game/ui/LosePanel.h"
 #include "game/ui/PanelFreeGift.h"
 #include "game/ui/PanelMainMenu.h"
 #include "game/ui/PanelOtherMode.h"
 #include "game/ui/PopupNotification.h"
+#include "game/ui/RateUs.h"
+#include "game/ui/VictoryPanel.h"
 
 STORYBET_REGISTER_COMPONENT(LevelManager, "LevelManager")
 
@@ -363,7 +366,10 @@ void LevelManager::OnClickBet(BetButton* betButton) {
 }
 
 void LevelManager::CloseUIOpenning() {
-  // The result panels hide here once they exist.
+  if (victoryPanel && victoryPanel->isOpenning)
+    victoryPanel->Hide();
+  else if (losePanel && losePanel->isOpenning)
+    losePanel->Hide();
 }
 
 // ---- checks
@@ -405,7 +411,10 @@ bool LevelManager::CheckShowRateStar() {
   const int played = levelCurrent - 1;
   if (played % 5 != 0 || played % 10 == 0) return false;
   Show(panelMainMenu.get(), "main menu");
-  Missing("rating prompt");
+  if (rateUsPanel)
+    rateUsPanel->Show();
+  else
+    Missing("rating prompt");
   return true;
 }
 

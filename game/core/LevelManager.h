@@ -34,6 +34,9 @@
 class ControllManager;
 class PanelMainMenu;
 class PanelOtherMode;
+class LosePanel;
+class RateUs;
+class VictoryPanel;
 class WatchStoryScript;
 
 class LevelManager : public engine::Component {
@@ -81,6 +84,10 @@ class LevelManager : public engine::Component {
   int levelCurrent = 1;
   /// Set when a loaded level has been opened (its loading screen closed).
   bool initLevel = false;
+  /// The rating prompt and the result panels.
+  engine::Ref<RateUs> rateUsPanel;
+  engine::Ref<VictoryPanel> victoryPanel;
+  engine::Ref<LosePanel> losePanel;
 
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
@@ -104,6 +111,9 @@ class LevelManager : public engine::Component {
     f.Add("audioShowQuest", &LevelManager::audioShowQuest);
     f.Add("levelCurrent", &LevelManager::levelCurrent);
     f.Add("initLevel", &LevelManager::initLevel);
+    f.Add("rateUsPanel", &LevelManager::rateUsPanel);
+    f.Add("victoryPanel", &LevelManager::victoryPanel);
+    f.Add("losePanel", &LevelManager::losePanel);
   }
 
   /// The questions' texts.

@@ -50,7 +50,8 @@ class MenuSceneFixture : public UiSceneFixture {
     const std::set<std::string> roots{"LevelManager", "Canvas"};
     const std::set<std::string> parts{"CoinCounter", "PanelMainMenu", "PanelOtherMode", "PanelSetting",
                                       "PanelFreeGift", "PanelPause", "LevelUI", "PopupNotification",
-                                      "NotEnoughCoins", "EffectCoin", "LoadingManager"};
+                                      "NotEnoughCoins", "EffectCoin", "LoadingManager", "VictoryPanel",
+                                      "LosePanel", "RateUs"};
     nlohmann::json kept = nlohmann::json::array();
     for (auto& o : scene["objects"]) {
       if (!roots.count(o.value("name", std::string()))) continue;

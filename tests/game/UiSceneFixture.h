@@ -69,8 +69,10 @@ class UiSceneFixture : public ::testing::Test {
   }
   engine::World& world() { return *world_; }
 
-  /// Builds the game scene's "Canvas" with only the named children (in their file order).
-  void LoadCanvasParts(const std::set<std::string>& parts) {
+  /// Builds the game scene's "Canvas" with only the named children (in their file order);
+  /// `edit` may change them first (say, drop references to objects outside the canvas).
+  void LoadCanvasParts(const std::set<std::string>& parts,
+                       const std::function<void(nlohmann::json& child)>& edit = {}) {
     std::ifstream in(std::string(STORYBET_SOURCE_ASSETS) + "/scenes/Game.json");
     ASSERT_TRUE(in);
     nlohmann::json scene = nlohmann::json::parse(in);
@@ -80,7 +82,10 @@ class UiSceneFixture : public ::testing::Test {
     ASSERT_TRUE(canvas.is_object());
     nlohmann::json kept = nlohmann::json::array();
     for (auto& c : canvas["children"])
-      if (parts.count(c["name"].get<std::string>())) kept.push_back(c);
+      if (parts.count(c["name"].get<std::string>())) {
+        kept.push_back(c);
+        if (edit) edit(kept.back());
+      }
     ASSERT_EQ(kept.size(), parts.size()) << "the game scene lacks one of the parts";
     canvas["children"] = kept;
     std::vector<std::string> errors;
