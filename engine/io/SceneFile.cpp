@@ -1,6 +1,7 @@
 #include "engine/io/SceneFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -21,6 +22,10 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+
+/// A position may lie at most this far from the origin on each axis.
+constexpr float kMaxCoordinate = 1e6f;
+constexpr const char* kMaxCoordinateText = "1000000";
 
 // ------------------------------------------------------------------ scratch components
 // Field values are checked by reading them into a throwaway instance of the component type: the
@@ -335,7 +340,14 @@ class Parser {
         Vec3& target = key == "position" ? out.position : out.scale;
         // A 2D value keeps the z it had: the default (0 for a position, 1 for a scale) or the prefab's.
         float f[3] = {target.x, target.y, target.z};
-        if (detail::ReadFloatArray(it.value(), f, 2, 3, ctx_, "[x, y] or [x, y, z]")) target = {f[0], f[1], f[2]};
+        if (!detail::ReadFloatArray(it.value(), f, 2, 3, ctx_, "[x, y] or [x, y, z]")) continue;
+        // No stage reaches that far, and the physics cannot place a body there.
+        if (key == "position" && (std::fabs(f[0]) > kMaxCoordinate || std::fabs(f[1]) > kMaxCoordinate ||
+                                  std::fabs(f[2]) > kMaxCoordinate)) {
+          ctx_.Error("position " + it.value().dump() + " is beyond " + kMaxCoordinateText + " units from the origin");
+          continue;
+        }
+        target = {f[0], f[1], f[2]};
       } else if (key == "rotation") {
         detail::ReadFloat(it.value(), out.rotation, ctx_, "a number (degrees)");
       } else {

@@ -56,6 +56,8 @@ TEST_F(SceneFileTest, BrokenFilesBuildNothingAndNameFilePointerAndProblem) {
       // numbers the field cannot hold
       {R"({"objects": [{"name": "a", "transform": {"position": [1e39, 0]}}]})",
        {"t.json: /objects/0/transform/position/0: number 1e+39 is out of the range of a float"}},
+      {R"({"objects": [{"name": "a", "transform": {"position": [0, 1e30]}}]})",
+       {"t.json: /objects/0/transform/position: position [0,1e+30] is beyond 1000000 units from the origin"}},
       {R"({"objects": [{"name": "a", "transform": {"rotation": -3.5e38}}]})",
        {"t.json: /objects/0/transform/rotation: number -3.5e+38 is out of the range of a float"}},
       {ProbeScene(R"(, "speed": 1e300)"), {c + "/speed: number 1e+300 is out of the range of a float"}},
