@@ -1,7 +1,9 @@
 // Rendering cost of a busy scene: 500 vector sprites (some rotated, some tinted, two layers) and 10
-// particle emitters, drawn offscreen at 1280 x 720. Goal: a whole frame under 4 ms.
+// particle emitters, drawn offscreen at 1280 x 720. Goal: a whole frame under 4 ms. Also the cost
+// of writing one such frame at 1920 x 1080 as a screenshot.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -102,6 +104,22 @@ void BM_BuildFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildFrame)->Unit(benchmark::kMicrosecond);
+
+/// Writing a screenshot: the busy scene rendered at 1920 x 1080, encoded to a PNG file.
+void BM_WriteScreenshot(benchmark::State& state) {
+  World world;
+  BuildScene(world);
+  OffscreenRenderer offscreen(1920, 1080);
+  const Bitmap& image = offscreen.Render(world);
+  const std::string file = (std::filesystem::temp_directory_path() / "storybet-bench-shot.png").string();
+  std::string error;
+  for (auto _ : state)
+    if (!image.SavePng(file, error)) state.SkipWithError(error.c_str());
+  std::error_code ec;
+  state.counters["bytes"] = double(std::filesystem::file_size(file, ec));
+  std::filesystem::remove(file, ec);
+}
+BENCHMARK(BM_WriteScreenshot)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

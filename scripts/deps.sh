@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential g++ cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
+  libsdl2-dev libsdl2-ttf-dev libpng-dev
   libbox2d-dev nlohmann-json3-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth

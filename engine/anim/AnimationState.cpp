@@ -62,21 +62,72 @@ float TrackEntry::duration() const {
   auto d = Lock();
   return d ? d->Duration() : 0.0f;
 }
-int TrackEntry::completions() const {
-  auto d = Lock();
-  return d ? d->completions : 0;
+int TrackEntry::completions() const { return status_ ? status_->completions : 0; }
+
+namespace {
+template <class List, class F>
+void AddHandler(const std::shared_ptr<TrackEntryData>& d, List TrackEntryData::*list, F&& handler,
+                std::shared_ptr<Anchor> owner) {
+  if (!d || !handler) return;
+  if (owner && !owner->alive) return;
+  (d.get()->*list).push_back({std::forward<F>(handler), std::move(owner)});
 }
+}  // namespace
+
 TrackEntry& TrackEntry::OnStart(std::function<void(TrackEntry)> handler) {
-  if (auto d = Lock(); d && handler) d->onStart.push_back(std::move(handler));
+  AddHandler(Lock(), &TrackEntryData::onStart, std::move(handler), nullptr);
   return *this;
 }
 TrackEntry& TrackEntry::OnComplete(std::function<void(TrackEntry)> handler) {
-  if (auto d = Lock(); d && handler) d->onComplete.push_back(std::move(handler));
+  AddHandler(Lock(), &TrackEntryData::onComplete, std::move(handler), nullptr);
   return *this;
 }
 TrackEntry& TrackEntry::OnEvent(std::function<void(TrackEntry, const AnimationEvent&)> handler) {
-  if (auto d = Lock(); d && handler) d->onEvent.push_back(std::move(handler));
+  AddHandler(Lock(), &TrackEntryData::onEvent, std::move(handler), nullptr);
   return *this;
+}
+TrackEntry& TrackEntry::OnStart(const Trackable& owner, std::function<void(TrackEntry)> handler) {
+  AddHandler(Lock(), &TrackEntryData::onStart, std::move(handler), owner.anchor());
+  return *this;
+}
+TrackEntry& TrackEntry::OnComplete(const Trackable& owner, std::function<void(TrackEntry)> handler) {
+  AddHandler(Lock(), &TrackEntryData::onComplete, std::move(handler), owner.anchor());
+  return *this;
+}
+TrackEntry& TrackEntry::OnEvent(const Trackable& owner,
+                                std::function<void(TrackEntry, const AnimationEvent&)> handler) {
+  AddHandler(Lock(), &TrackEntryData::onEvent, std::move(handler), owner.anchor());
+  return *this;
+}
+
+// ---------------------------------------------------------------- waits
+
+bool EntryAwaiter::Reached() const {
+  if (!event.empty()) return count->seen >= times;
+  return (base < 0 ? entry.completions() : base + count->seen) >= times;
+}
+
+bool EntryAwaiter::await_ready() const { return !entry.status_ || Reached() || entry.status_->over; }
+
+void EntryAwaiter::await_suspend(Routine::Handle h) {
+  std::shared_ptr<Count> c = count;
+  if (event.empty()) {
+    base = entry.completions();
+    entry.OnComplete([c](TrackEntry) { ++c->seen; });
+  } else {
+    entry.OnEvent([c, name = event](TrackEntry, const AnimationEvent& e) {
+      if (e.name == name) ++c->seen;
+    });
+  }
+  const int need = event.empty() ? times - base : times;
+  h.promise().wait = {WaitRequest::Kind::Until, 0,
+                      [c, need, status = entry.status_] { return c->seen >= need || status->over; }, {}, {}};
+}
+
+EntryAwaiter WaitForComplete(TrackEntry entry, int times) { return {std::move(entry), {}, times}; }
+
+EntryAwaiter WaitForEvent(TrackEntry entry, std::string name, int times) {
+  return {std::move(entry), std::move(name), times};
 }
 
 // ---------------------------------------------------------------- AnimationState
@@ -106,7 +157,13 @@ AnimationState::Track& AnimationState::TrackAt(int index) {
 void AnimationState::Interrupt(const EntryPtr& e) {
   if (!e) return;
   e->interrupted = true;
-  e->finished = true;
+  e->status->interrupted = true;
+  Leave(*e);
+}
+
+void AnimationState::Leave(TrackEntryData& e) {
+  e.finished = true;
+  e.status->over = true;
 }
 
 namespace {
@@ -135,7 +192,8 @@ TrackEntry AnimationState::SetAnimation(int track, const std::string& name, bool
       Interrupt(t.mixingFrom);
       t.mixingFrom = t.current;
       t.mixingFrom->interrupted = true;  // keeps posing through the mix, reports nothing
-      t.mixingFrom->finished = true;
+      t.mixingFrom->status->interrupted = true;
+      Leave(*t.mixingFrom);
       t.mixingFrom->mixTime = 0;
       t.mixingFrom->mixOutDuration = entry->mixDuration;
     } else {
@@ -198,7 +256,9 @@ float AnimationState::StartPoint(const TrackEntryData& previous, const TrackEntr
   float dur = previous.Duration();
   if (dur <= 0) return 0;
   float end = previous.loop ? dur * static_cast<float>(next.cyclesAtAdd + 1) : dur;
-  return end - next.mixDuration;
+  // The mix runs in real seconds, the previous entry at its own rate: start early by the part of
+  // its own time the mix will cover, so it reaches its end (and completes) as the mix ends.
+  return end - next.mixDuration * previous.timeScale;
 }
 
 void AnimationState::AdvanceEntry(TrackEntryData& e, const EntryPtr& ptr, float newTime) {
@@ -215,19 +275,19 @@ void AnimationState::AdvanceEntry(TrackEntryData& e, const EntryPtr& ptr, float 
   };
   if (dur <= 0) {
     // A zero-length animation is done as soon as it plays, looped or not.
-    if (e.completions == 0) {
+    if (e.status->completions == 0) {
       fire(0, 0, true);
-      e.completions = 1;
+      e.status->completions = 1;
       pending_.push_back({Kind::Complete, ptr, {}});
     }
     return;
   }
   if (!e.loop) {
     float a = std::min(t0, dur), b = std::min(t1, dur);
-    bool reachesEnd = t1 >= dur && e.completions == 0;
+    bool reachesEnd = t1 >= dur && e.status->completions == 0;
     if (a < b || reachesEnd) fire(a, b, reachesEnd);
     if (reachesEnd) {
-      e.completions = 1;
+      e.status->completions = 1;
       pending_.push_back({Kind::Complete, ptr, {}});
     }
     return;
@@ -241,8 +301,8 @@ void AnimationState::AdvanceEntry(TrackEntryData& e, const EntryPtr& ptr, float 
     float b = std::min(t1, cycleEnd) - cycleStart;
     if (a < b) fire(a, b, false);
     if (t1 < cycleEnd) break;
-    if (e.completions < k + 1) {
-      e.completions = static_cast<int>(k + 1);
+    if (e.status->completions < k + 1) {
+      e.status->completions = static_cast<int>(k + 1);
       pending_.push_back({Kind::Complete, ptr, {}});
     }
   }
@@ -267,7 +327,7 @@ void AnimationState::MixOut(Track& t, float delta) {
     if (boundary > m->trackTime && boundary - target < 1e-3f) target = boundary;
   }
   AdvanceEntry(*m, m, target);
-  m->finished = true;
+  Leave(*m);
   t.mixingFrom.reset();
 }
 
@@ -302,7 +362,7 @@ void AnimationState::AdvanceTrack(Track& t, float delta) {
           cur->mixTime = 0;
           cur->mixOutDuration = next->mixDuration;
         } else {
-          cur->finished = true;
+          Leave(*cur);
         }
         t.current = next;
         next->started = true;
@@ -324,6 +384,18 @@ void AnimationState::Update(float delta) {
   Deliver();
 }
 
+template <class List, class... Args>
+void AnimationState::RunHandlers(const EntryPtr& entry, List TrackEntryData::*list, Args&&... args) {
+  // Handlers of destroyed owners are dropped first; a copy runs, as handlers may add handlers.
+  std::erase_if(entry.get()->*list, [](const auto& h) { return h.OwnerGone(); });
+  auto handlers = entry.get()->*list;
+  for (auto& h : handlers) {
+    if (entry->interrupted || (guard_ && !guard_())) break;
+    if (h.OwnerGone()) continue;  // its owner went during this delivery
+    h.fn(args...);
+  }
+}
+
 void AnimationState::Deliver() {
   if (delivering_) return;  // a nested update: the outer delivery picks up what it added
   delivering_ = true;
@@ -333,30 +405,9 @@ void AnimationState::Deliver() {
     if (p.entry->interrupted) continue;
     TrackEntry handle(p.entry);
     switch (p.kind) {
-      case Kind::Start: {
-        auto handlers = p.entry->onStart;
-        for (auto& h : handlers) {
-          if (p.entry->interrupted || (guard_ && !guard_())) break;
-          h(handle);
-        }
-        break;
-      }
-      case Kind::Complete: {
-        auto handlers = p.entry->onComplete;
-        for (auto& h : handlers) {
-          if (p.entry->interrupted || (guard_ && !guard_())) break;
-          h(handle);
-        }
-        break;
-      }
-      case Kind::Event: {
-        auto handlers = p.entry->onEvent;
-        for (auto& h : handlers) {
-          if (p.entry->interrupted || (guard_ && !guard_())) break;
-          h(handle, p.event);
-        }
-        break;
-      }
+      case Kind::Start: RunHandlers(p.entry, &TrackEntryData::onStart, handle); break;
+      case Kind::Complete: RunHandlers(p.entry, &TrackEntryData::onComplete, handle); break;
+      case Kind::Event: RunHandlers(p.entry, &TrackEntryData::onEvent, handle, p.event); break;
     }
   }
   pending_.clear();

@@ -4,7 +4,9 @@
 // Queue rule (AddAnimation behind the last entry of the track, "previous"):
 //   delay <= 0: the new entry starts when the previous completes: a one-shot at its end, a looped
 //               entry at the end of the cycle it is in when the call is made (a queued previous:
-//               its first cycle); earlier by the new entry's mix duration.
+//               its first cycle); earlier by the new entry's mix duration, so the mix (in real
+//               seconds) ends just as the previous entry reaches its end at its own time scale
+//               and it still reports completion.
 //   delay  > 0: it starts `delay` seconds into the previous entry (its own time, so the previous
 //               entry's time scale counts).
 // On an empty track AddAnimation starts the entry after `delay` seconds (at once for <= 0).
@@ -14,13 +16,24 @@
 // while the tracks advance and delivered after, in order; an entry that has been replaced
 // (SetAnimation, ClearTrack) delivers nothing more, so a replaced entry never reports completion.
 // Callbacks may set or queue animations and destroy the owner: delivery stops once the guard
-// (SetGuard) reads dead.
+// (SetGuard) reads dead. A handler added with an owner (OnComplete(*this, ...)) is dropped once
+// that owner is destroyed, so it may capture the owner's `this`.
+//
+// A handle keeps what it has seen: completions() and IsComplete() still answer after the entry has
+// left its track (a one-shot that completed and gave way to the next entry reads complete).
+//
+// Routines wait for an entry through handlers, never by polling it:
+//   co_await WaitForComplete(entry);           // true once it completed (completions so far count)
+//   co_await WaitForEvent(entry, "hit");       // true at its next "hit" event
+// Both are false when the entry was replaced or cleared first (or the handle is empty).
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/anim/SkeletonData.h"
+#include "engine/core/Ref.h"
+#include "engine/routine/Routine.h"
 
 namespace engine {
 
@@ -37,6 +50,20 @@ struct AnimationEvent {
 };
 
 namespace detail {
+/// What a handle still knows once the entry itself is gone.
+struct TrackEntryStatus {
+  int completions = 0;       // completed cycles
+  bool interrupted = false;  // replaced or cleared: delivers nothing more
+  bool over = false;         // left its track, by its end or by interruption
+};
+
+template <class F>
+struct Handler {
+  F fn;
+  std::shared_ptr<Anchor> owner;  // set: skipped (and dropped) once the owner is destroyed
+  bool OwnerGone() const { return owner && !owner->alive; }
+};
+
 struct TrackEntryData {
   const AnimationData* animation = nullptr;
   int track = 0;
@@ -53,9 +80,9 @@ struct TrackEntryData {
   bool started = false;
   bool interrupted = false;   // replaced or cleared: delivers nothing more
   bool finished = false;      // no longer on its track (handles read invalid)
-  int completions = 0;        // completed cycles
-  std::vector<std::function<void(TrackEntry)>> onStart, onComplete;
-  std::vector<std::function<void(TrackEntry, const AnimationEvent&)>> onEvent;
+  std::shared_ptr<TrackEntryStatus> status = std::make_shared<TrackEntryStatus>();
+  std::vector<Handler<std::function<void(TrackEntry)>>> onStart, onComplete;
+  std::vector<Handler<std::function<void(TrackEntry, const AnimationEvent&)>>> onEvent;
   float Duration() const { return animation ? animation->duration : 0; }
 };
 }  // namespace detail
@@ -65,7 +92,8 @@ struct TrackEntryData {
 class TrackEntry {
  public:
   TrackEntry() = default;
-  explicit TrackEntry(std::weak_ptr<detail::TrackEntryData> d) : data_(std::move(d)) {}
+  explicit TrackEntry(const std::shared_ptr<detail::TrackEntryData>& d)
+      : data_(d), status_(d ? d->status : nullptr) {}
 
   /// The entry still belongs to its track (playing, mixing out or queued).
   bool IsValid() const;
@@ -84,21 +112,50 @@ class TrackEntry {
   /// Time within the animation: within the current cycle for a loop, held at the end for a one-shot.
   float animationTime() const;
   float duration() const;
-  /// Completed cycles so far.
+  /// Completed cycles so far; still known after the entry left its track.
   int completions() const;
   bool IsComplete() const { return completions() > 0; }
+  /// Replaced or cleared before its natural end (it reports nothing more).
+  bool interrupted() const { return status_ && status_->interrupted; }
 
   /// Adds a handler; each handler added runs (like `+=`). Returns *this for chaining.
   TrackEntry& OnStart(std::function<void(TrackEntry)> handler);
   TrackEntry& OnComplete(std::function<void(TrackEntry)> handler);
   TrackEntry& OnEvent(std::function<void(TrackEntry, const AnimationEvent&)> handler);
+  /// The same, owned by `owner` (an object or component): dropped once the owner is destroyed.
+  TrackEntry& OnStart(const Trackable& owner, std::function<void(TrackEntry)> handler);
+  TrackEntry& OnComplete(const Trackable& owner, std::function<void(TrackEntry)> handler);
+  TrackEntry& OnEvent(const Trackable& owner, std::function<void(TrackEntry, const AnimationEvent&)> handler);
 
-  bool operator==(const TrackEntry& o) const { return data_.lock() == o.data_.lock(); }
+  bool operator==(const TrackEntry& o) const { return status_ == o.status_; }
 
  private:
+  friend struct EntryAwaiter;
   std::shared_ptr<detail::TrackEntryData> Lock() const;
   std::weak_ptr<detail::TrackEntryData> data_;
+  std::shared_ptr<detail::TrackEntryStatus> status_;
 };
+
+/// Waits for an entry's completion or a named event (see the header comment).
+struct EntryAwaiter {
+  struct Count {
+    int seen = 0;
+  };
+  TrackEntry entry;
+  std::string event;  // empty: completions
+  int times = 1;
+  std::shared_ptr<Count> count = std::make_shared<Count>();
+  int base = -1;  // completions already counted when the wait began
+  bool Reached() const;
+  bool await_ready() const;
+  void await_suspend(Routine::Handle h);
+  bool await_resume() const { return Reached(); }
+};
+
+/// Until the entry has completed `times` cycles in all (completions before the wait count).
+EntryAwaiter WaitForComplete(TrackEntry entry, int times = 1);
+/// Until the entry has fired the named event `times` more times.
+EntryAwaiter WaitForEvent(TrackEntry entry, std::string name, int times = 1);
 
 class AnimationState {
  public:
@@ -152,12 +209,15 @@ class AnimationState {
   EntryPtr MakeEntry(int track, const AnimationData* anim, bool loop);
   Track& TrackAt(int index);
   static void Interrupt(const EntryPtr& e);
+  static void Leave(detail::TrackEntryData& e);
   void AdvanceTrack(Track& track, float delta);
   void MixOut(Track& track, float delta);
   /// Moves an entry's time to `newTime`, recording events and completions crossed.
   void AdvanceEntry(detail::TrackEntryData& e, const EntryPtr& ptr, float newTime);
   float StartPoint(const detail::TrackEntryData& previous, const detail::TrackEntryData& next) const;
   void Deliver();
+  template <class List, class... Args>
+  void RunHandlers(const EntryPtr& entry, List detail::TrackEntryData::*list, Args&&... args);
 
   std::shared_ptr<const SkeletonData> data_;
   std::vector<Track> tracks_;

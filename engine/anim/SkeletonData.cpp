@@ -97,6 +97,97 @@ ShapeKind ParseShape(const std::string& s) {
   throw DataError("unknown shape '" + s + "'");
 }
 
+// The animations of an "animations" object, resolved against a kind's bones and parts.
+std::shared_ptr<const std::vector<AnimationData>> ParseAnimations(const Json& anims, const SkeletonData& data,
+                                                                 std::string& where) {
+  auto out = std::make_shared<std::vector<AnimationData>>();
+  const std::string prefix = where == "animationSet" ? "animationSet/" : "animations/";
+  for (auto it = anims.begin(); it != anims.end(); ++it) {
+    where = prefix + it.key();
+    const Json& a = it.value();
+    AnimationData anim;
+    anim.name = it.key();
+    anim.duration = Num(a, "duration", 0);
+    if (anim.duration < 0) throw DataError("negative duration");
+    CurveType curve = ParseCurve(Str(a, "curve", "linear"));
+    if (auto bt = a.find("bones"); bt != a.end()) {
+      for (auto b = bt->begin(); b != bt->end(); ++b) {
+        BoneTimeline tl;
+        tl.bone = data.FindBone(b.key());
+        if (tl.bone < 0) throw DataError("unknown bone '" + b.key() + "'");
+        const Json& t = b.value();
+        if (auto r = t.find("rotate"); r != t.end())
+          tl.rotate = ParseKeys<float>(*r, 1, curve, [](const Json& k) { return k[1].get<float>(); });
+        if (auto r = t.find("translate"); r != t.end())
+          tl.translate = ParseKeys<Vec2>(*r, 2, curve, [](const Json& k) { return Vec2{k[1].get<float>(), k[2].get<float>()}; });
+        if (auto r = t.find("scale"); r != t.end())
+          tl.scale = ParseKeys<Vec2>(*r, 2, curve, [](const Json& k) { return Vec2{k[1].get<float>(), k[2].get<float>()}; });
+        anim.bones.push_back(std::move(tl));
+      }
+    }
+    if (auto pt = a.find("parts"); pt != a.end()) {
+      for (auto p = pt->begin(); p != pt->end(); ++p) {
+        PartTimeline tl;
+        tl.part = data.FindPart(p.key());
+        if (tl.part < 0) throw DataError("unknown part '" + p.key() + "'");
+        const Json& t = p.value();
+        if (auto r = t.find("visible"); r != t.end())
+          tl.visible = ParseKeys<bool>(*r, 1, CurveType::Stepped, [](const Json& k) { return k[1].get<bool>(); });
+        if (auto r = t.find("color"); r != t.end())
+          tl.color = ParseKeys<Color>(*r, 1, curve, [](const Json& k) { return ParseColor(k[1]); });
+        anim.parts.push_back(std::move(tl));
+      }
+    }
+    if (auto ev = a.find("events"); ev != a.end()) {
+      for (const Json& e : *ev) {
+        EventData event;
+        event.time = Num(e, "time", 0);
+        event.name = Str(e, "name");
+        event.intValue = static_cast<int>(Num(e, "int", 0));
+        event.floatValue = Num(e, "float", 0);
+        event.stringValue = Str(e, "string");
+        if (event.time < 0 || event.time > anim.duration) throw DataError("event '" + event.name + "' lies outside the animation");
+        anim.events.push_back(std::move(event));
+      }
+      std::stable_sort(anim.events.begin(), anim.events.end(), [](auto& x, auto& y) { return x.time < y.time; });
+    }
+    out->push_back(std::move(anim));
+  }
+  return out;
+}
+
+// Animation sets that several kinds share live once in skeletons/animations/<set>.json. Parsed
+// sets are kept per rig layout (bone and part names in order, which fix the indices the timelines
+// hold), so kinds on one rig share one copy in memory too.
+struct SetCache {
+  std::mutex mutex;
+  std::unordered_map<std::string, std::shared_ptr<const std::vector<AnimationData>>> byRig;
+};
+SetCache& TheSetCache() {
+  static SetCache c;
+  return c;
+}
+
+std::shared_ptr<const std::vector<AnimationData>> SharedAnimations(const std::string& set, const SkeletonData& data) {
+  std::string key = set;
+  for (const BoneData& b : data.bones()) key += "\n" + b.name;
+  key += "\n|";
+  for (const PartData& p : data.parts()) key += "\n" + p.name;
+  SetCache& cache = TheSetCache();
+  std::lock_guard lock(cache.mutex);
+  if (auto it = cache.byRig.find(key); it != cache.byRig.end()) return it->second;
+  auto path = Paths::FindAsset("skeletons/animations/" + set + ".json");
+  if (!path) throw DataError("set '" + set + "' not found");
+  std::ifstream in(*path);
+  Json json = Json::parse(in, nullptr, false);
+  if (json.is_discarded() || !json.is_object() || !json.contains("animations"))
+    throw DataError("set '" + set + "' (" + path->string() + ") is not an animation set");
+  std::string where = "animationSet";
+  auto anims = ParseAnimations(json.at("animations"), data, where);
+  cache.byRig.emplace(std::move(key), anims);
+  return anims;
+}
+
 }  // namespace
 
 std::shared_ptr<const SkeletonData> SkeletonData::FromJson(const Json& json, const std::string& kind, std::string& error) {
@@ -199,58 +290,13 @@ std::shared_ptr<const SkeletonData> SkeletonData::FromJson(const Json& json, con
         for (const Json& pr : *pairs) data->mixes_[{Str(pr, "from"), Str(pr, "to")}] = Num(pr, "duration", 0);
     }
 
-    const Json& anims = json.at("animations");
-    for (auto it = anims.begin(); it != anims.end(); ++it) {
-      where = "animations/" + it.key();
-      const Json& a = it.value();
-      AnimationData anim;
-      anim.name = it.key();
-      if (data->FindAnimation(anim.name)) throw DataError("duplicate animation");
-      anim.duration = Num(a, "duration", 0);
-      if (anim.duration < 0) throw DataError("negative duration");
-      CurveType curve = ParseCurve(Str(a, "curve", "linear"));
-      if (auto bt = a.find("bones"); bt != a.end()) {
-        for (auto b = bt->begin(); b != bt->end(); ++b) {
-          BoneTimeline tl;
-          tl.bone = data->FindBone(b.key());
-          if (tl.bone < 0) throw DataError("unknown bone '" + b.key() + "'");
-          const Json& t = b.value();
-          if (auto r = t.find("rotate"); r != t.end())
-            tl.rotate = ParseKeys<float>(*r, 1, curve, [](const Json& k) { return k[1].get<float>(); });
-          if (auto r = t.find("translate"); r != t.end())
-            tl.translate = ParseKeys<Vec2>(*r, 2, curve, [](const Json& k) { return Vec2{k[1].get<float>(), k[2].get<float>()}; });
-          if (auto r = t.find("scale"); r != t.end())
-            tl.scale = ParseKeys<Vec2>(*r, 2, curve, [](const Json& k) { return Vec2{k[1].get<float>(), k[2].get<float>()}; });
-          anim.bones.push_back(std::move(tl));
-        }
-      }
-      if (auto pt = a.find("parts"); pt != a.end()) {
-        for (auto p = pt->begin(); p != pt->end(); ++p) {
-          PartTimeline tl;
-          tl.part = data->FindPart(p.key());
-          if (tl.part < 0) throw DataError("unknown part '" + p.key() + "'");
-          const Json& t = p.value();
-          if (auto r = t.find("visible"); r != t.end())
-            tl.visible = ParseKeys<bool>(*r, 1, CurveType::Stepped, [](const Json& k) { return k[1].get<bool>(); });
-          if (auto r = t.find("color"); r != t.end())
-            tl.color = ParseKeys<Color>(*r, 1, curve, [](const Json& k) { return ParseColor(k[1]); });
-          anim.parts.push_back(std::move(tl));
-        }
-      }
-      if (auto ev = a.find("events"); ev != a.end()) {
-        for (const Json& e : *ev) {
-          EventData event;
-          event.time = Num(e, "time", 0);
-          event.name = Str(e, "name");
-          event.intValue = static_cast<int>(Num(e, "int", 0));
-          event.floatValue = Num(e, "float", 0);
-          event.stringValue = Str(e, "string");
-          if (event.time < 0 || event.time > anim.duration) throw DataError("event '" + event.name + "' lies outside the animation");
-          anim.events.push_back(std::move(event));
-        }
-        std::stable_sort(anim.events.begin(), anim.events.end(), [](auto& x, auto& y) { return x.time < y.time; });
-      }
-      data->animations_.push_back(std::move(anim));
+    if (auto set = json.find("animationSet"); set != json.end()) {
+      where = "animationSet";
+      if (!set->is_string() || set->get<std::string>().empty()) throw DataError("must name a set");
+      if (json.contains("animations")) throw DataError("a kind has either 'animations' or 'animationSet'");
+      data->animations_ = SharedAnimations(set->get<std::string>(), *data);
+    } else {
+      data->animations_ = ParseAnimations(json.at("animations"), *data, where);
     }
   } catch (const std::exception& e) {
     error = kind + ": " + where + ": " + e.what();
@@ -296,8 +342,12 @@ void SkeletonData::Provide(const std::string& kind, std::shared_ptr<const Skelet
 }
 
 void SkeletonData::ClearCache() {
-  std::lock_guard lock(TheCache().mutex);
-  TheCache().loaded.clear();
+  {
+    std::lock_guard lock(TheCache().mutex);
+    TheCache().loaded.clear();
+  }
+  std::lock_guard lock(TheSetCache().mutex);
+  TheSetCache().byRig.clear();
 }
 
 int SkeletonData::FindBone(const std::string& name) const {
@@ -318,8 +368,13 @@ const SkinData* SkeletonData::FindSkin(const std::string& name) const {
   return nullptr;
 }
 
+const std::vector<AnimationData>& SkeletonData::animations() const {
+  static const std::vector<AnimationData> none;
+  return animations_ ? *animations_ : none;
+}
+
 const AnimationData* SkeletonData::FindAnimation(const std::string& name) const {
-  for (auto& a : animations_)
+  for (auto& a : animations())
     if (a.name == name) return &a;
   return nullptr;
 }

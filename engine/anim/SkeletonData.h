@@ -19,6 +19,8 @@
 //                                 "scale": [[t, sx, sy], ...] } },
 //         "parts": { "sword": { "visible": [[t, true], ...], "color": [[t, "#rrggbbaa"], ...] } },
 //         "events": [ {"time": 0.25, "name": "Hit", "int": 0, "float": 0, "string": ""} ] } } }
+// Instead of "animations" a kind may name a set that several kinds share, "animationSet": "Name",
+// read from assets/skeletons/animations/Name.json ({"animations": {...}}, as above) once per rig.
 // Bone keys are offsets from the rest pose (rotation and translation added, scale multiplied);
 // a key may end with its own curve name. Part colour keys tint the part (white leaves it as drawn).
 #include <map>
@@ -125,7 +127,7 @@ class SkeletonData {
   const std::vector<PartData>& parts() const { return parts_; }
   const std::map<std::string, Color>& palette() const { return palette_; }
   const std::vector<SkinData>& skins() const { return skins_; }
-  const std::vector<AnimationData>& animations() const { return animations_; }
+  const std::vector<AnimationData>& animations() const;
   Rect bounds() const { return bounds_; }
 
   int FindBone(const std::string& name) const;
@@ -144,7 +146,7 @@ class SkeletonData {
   std::vector<PartData> parts_;
   std::map<std::string, Color> palette_;
   std::vector<SkinData> skins_;
-  std::vector<AnimationData> animations_;
+  std::shared_ptr<const std::vector<AnimationData>> animations_;  // shared by the kinds of one set
   std::map<std::pair<std::string, std::string>, float> mixes_;
   float defaultMix_ = 0;
   Rect bounds_{-1, 0, 2, 2};

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "engine/audio/AudioBackend.h"
 #include "engine/input/Input.h"
 #include "engine/io/Log.h"
@@ -10,15 +12,15 @@
 namespace engine {
 
 namespace {
-Application*& CurrentApp() {
-  static Application* app = nullptr;
-  return app;
+// Every live application in the order made; each leaves the list when it ends, in whatever order.
+std::vector<Application*>& LiveApps() {
+  static std::vector<Application*> apps;
+  return apps;
 }
 }  // namespace
 
 Application::Application(Options options) : options_(std::move(options)) {
-  previous_ = CurrentApp();
-  CurrentApp() = this;
+  LiveApps().push_back(this);
   world_ = std::make_unique<World>();
   if (options_.headless) clock_ = std::make_unique<SimulatedFrameClock>(options_.frameSeconds);
   else clock_ = std::make_unique<RealFrameClock>();
@@ -27,14 +29,15 @@ Application::Application(Options options) : options_(std::move(options)) {
 
 Application::~Application() {
   world_.reset();
+  startupSaves_.reset();  // a run that never stepped still writes what start-up changed
   if (audioDevice_) Audio::Shutdown();  // after the world: its sources stop their voices first
   sink_.reset();
   if (window_) SDL_DestroyWindow(window_);
   if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  if (CurrentApp() == this) CurrentApp() = previous_;
+  std::erase(LiveApps(), this);
 }
 
-Application* Application::Current() { return CurrentApp(); }
+Application* Application::Current() { return LiveApps().empty() ? nullptr : LiveApps().back(); }
 
 bool Application::Init(std::string& error) {
   if (options_.headless) return true;
@@ -72,17 +75,24 @@ void Application::PumpEvents() {
     if (e.type == SDL_QUIT) quitRequested_ = true;
     if (e.type == SDL_WINDOWEVENT) {
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world_->BroadcastFocus(true);
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world_->BroadcastFocus(false);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        world_->BroadcastFocus(false);
+        DeferredSaves::Flush();  // the player may not come back
+      }
     }
     for (auto& h : eventHandlers_) h(e);
   }
 }
 
 void Application::Frame() {
-  PumpEvents();
-  world_->Step(clock_->NextFrame());
-  for (auto& cb : frameCallbacks_) cb();
-  if (sink_) sink_->Present(*world_);
+  {
+    DeferredSaves::Scope saves;
+    PumpEvents();
+    world_->Step(clock_->NextFrame());
+    for (auto& cb : frameCallbacks_) cb();
+    if (sink_) sink_->Present(*world_);
+  }
+  startupSaves_.reset();
   if (window_) PaceFrame();
 }
 
@@ -93,10 +103,15 @@ int Application::Run() {
     Frame();
     ++frames;
   }
-  world_->BroadcastQuit();
-  world_.reset();  // every destruction hook runs here, in an orderly way
-  // What the hooks wrote (and anything set but not yet saved) reaches the disk.
-  Preferences::Save();
+  {
+    // The quit hooks, the destruction hooks and the final save write each file once.
+    DeferredSaves::Scope saves;
+    world_->BroadcastQuit();
+    world_.reset();  // every destruction hook runs here, in an orderly way
+    // What the hooks wrote (and anything set but not yet saved) reaches the disk.
+    Preferences::Save();
+  }
+  startupSaves_.reset();
   return 0;
 }
 

@@ -2,11 +2,13 @@
 // The application loop: a window on the real clock, or headless on a simulated clock.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/Options.h"
 #include "engine/core/World.h"
+#include "engine/io/DeferredSaves.h"
 #include "engine/time/Clock.h"
 
 union SDL_Event;
@@ -28,7 +30,7 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  /// The running application, if any.
+  /// The most recently made application that still lives, if any (they may end in any order).
   static Application* Current();
 
   const Options& options() const { return options_; }
@@ -41,7 +43,8 @@ class Application {
   /// Runs frames until quit is asked, the window closes or --frames is reached; then an orderly
   /// quit: OnApplicationQuit to every component and the world's destruction hooks.
   int Run();
-  /// Runs exactly one frame (tests drive the loop with it).
+  /// Runs exactly one frame (tests drive the loop with it). The saves asked for during the frame
+  /// are written once at its end; those of start-up (from construction on) at the end of the first.
   void Frame();
   /// Asks the loop to end after the current frame.
   void Quit() { quitRequested_ = true; }
@@ -74,7 +77,7 @@ class Application {
   bool quitRequested_ = false;
   bool audioDevice_ = false;            // this application opened the sound device
   unsigned long long lastFrameTicks_ = 0;  // performance counter when the last paced frame was due
-  Application* previous_ = nullptr;
+  std::optional<DeferredSaves::Scope> startupSaves_{std::in_place};
 };
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 // What makes sources audible. The logical state of every source (playing, paused, its time, when a
 // clip ends, when a delay is over) is kept by AudioSource itself on the unscaled clock, the same for
 // every back end; a back end only starts, pauses and stops voices when told. So game logic behaves
-// the same with the SDL_mixer back end (window mode) and the null back end (headless, or when no
+// the same with the SDL audio back end (window mode) and the null back end (headless, or when no
 // sound device opens).
 #include <memory>
 #include <string>
@@ -44,7 +44,7 @@ class Audio {
   static void SetBackend(std::unique_ptr<AudioBackend> backend);
   /// Changes whenever the back end is replaced, so sources can tell a stale voice handle.
   static unsigned generation();
-  /// Opens the sound device through SDL_mixer; on failure keeps the null back end, writes the
+  /// Opens the sound device (SdlAudioBackend); on failure keeps the null back end, writes the
   /// reason to the log and returns false.
   static bool OpenDevice();
   /// Back to the null back end (closes the device).

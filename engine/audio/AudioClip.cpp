@@ -25,7 +25,21 @@ struct Header {
   int frequency = 0;
   int channels = 0;
   double length = 0;
+  AudioClip::PcmLayout pcm;
 };
+
+// The sample encoding of a format chunk: 1 integer PCM, 3 float, 0xFFFE the extensible form that
+// names one of those in its sub-format.
+void ReadEncoding(const unsigned char* fmt, uint32_t size, std::ifstream& in, AudioClip::PcmLayout& pcm) {
+  uint16_t tag = U16(fmt);
+  pcm.bits = U16(fmt + 14);
+  if (tag == 0xFFFE && size >= 40) {
+    unsigned char ext[10];
+    if (in.read(reinterpret_cast<char*>(ext), 10)) tag = U16(ext + 8);
+  }
+  pcm.isFloat = tag == 3;
+  if (tag != 1 && tag != 3) pcm.bits = 0;
+}
 
 bool ReadWav(std::ifstream& in, uint64_t fileSize, Header& out, std::string& error) {
   unsigned char riff[12];
@@ -50,6 +64,7 @@ bool ReadWav(std::ifstream& in, uint64_t fileSize, Header& out, std::string& err
       out.channels = U16(fmt + 2);
       out.frequency = static_cast<int>(U32(fmt + 4));
       byteRate = U32(fmt + 8);
+      ReadEncoding(fmt, size, in, out.pcm);
       haveFormat = true;
       in.seekg(static_cast<std::streamoff>(pos + size + (size & 1)));
     } else if (std::memcmp(chunk, "data", 4) == 0) {
@@ -64,6 +79,8 @@ bool ReadWav(std::ifstream& in, uint64_t fileSize, Header& out, std::string& err
       // Streamed writers leave the size unset; count what is in the file.
       const uint64_t data = std::min<uint64_t>(size, fileSize - pos);
       out.length = static_cast<double>(data) / byteRate;
+      out.pcm.offset = pos;
+      out.pcm.bytes = data;
       return true;
     } else {
       in.seekg(static_cast<std::streamoff>(pos + size + (size & 1)));
@@ -158,7 +175,7 @@ AudioClipPtr AudioClip::FromFile(const std::string& name, const fs::path& file, 
   in.seekg(0);
   const bool ok = std::memcmp(magic, "OggS", 4) == 0 ? ReadOgg(in, size, h, error) : ReadWav(in, size, h, error);
   if (!ok) return nullptr;
-  return std::make_shared<const AudioClip>(name, file, h.frequency, h.channels, h.length);
+  return std::make_shared<const AudioClip>(name, file, h.frequency, h.channels, h.length, h.pcm);
 }
 
 AudioClipPtr AudioClip::Load(const std::string& name) {

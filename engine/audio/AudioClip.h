@@ -4,8 +4,9 @@
 // A clip's name is its path relative to an asset root without the file extension, blanks and case
 // kept: "Sounds/Characters/Wolf run" is the file "Sounds/Characters/Wolf run.wav" (or ".ogg") in the
 // first root that has it. Loading reads the header only (format and length); the playing back end
-// decodes the samples when the clip is first played. Clips are shared and cached by name, so two
+// streams the samples from the file while the clip sounds. Clips are shared and cached by name, so two
 // loads of one name give the same clip and clips compare by identity.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,10 +16,22 @@ namespace engine {
 class AudioClip;
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
+/// Where a WAV file's samples are and how they are stored (bits 0: not PCM, such as Ogg).
+struct AudioPcmLayout {
+  uint64_t offset = 0;
+  uint64_t bytes = 0;
+  int bits = 0;
+  bool isFloat = false;
+};
+
 class AudioClip {
  public:
-  AudioClip(std::string name, std::filesystem::path file, int frequency, int channels, double lengthSeconds)
-      : name_(std::move(name)), file_(std::move(file)), frequency_(frequency), channels_(channels), length_(lengthSeconds) {}
+  using PcmLayout = AudioPcmLayout;
+
+  AudioClip(std::string name, std::filesystem::path file, int frequency, int channels, double lengthSeconds,
+            PcmLayout pcm = {})
+      : name_(std::move(name)), file_(std::move(file)), frequency_(frequency), channels_(channels), length_(lengthSeconds),
+        pcm_(pcm) {}
 
   /// Resource path without extension ("Sounds/UIs/Button").
   const std::string& name() const { return name_; }
@@ -30,6 +43,7 @@ class AudioClip {
   /// Samples per second and channel count of the file.
   int frequency() const { return frequency_; }
   int channels() const { return channels_; }
+  const PcmLayout& pcm() const { return pcm_; }
 
   /// The clip for a resource path (see above), from the cache when loaded before. A missing or
   /// unreadable file logs a warning and gives nullptr (not cached: a later call looks again). The
@@ -45,6 +59,7 @@ class AudioClip {
   int frequency_ = 0;
   int channels_ = 0;
   double length_ = 0;
+  PcmLayout pcm_;
 };
 
 /// Resource loading by path relative to the asset roots (the audio part).

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/io/Log.h"
 
 namespace engine {
 
@@ -38,7 +39,12 @@ bool Component::isActiveAndEnabled() const {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-  if (!IsAlive() || !owner_ || !owner_->activeInHierarchy()) return {};
+  if (!IsAlive() || !owner_ || !owner_->activeInHierarchy()) {
+    // Refused: the routine never runs, which is worth knowing when a story step seems to vanish.
+    const std::string who = owner_ ? "'" + owner_->name() + "'" : "a detached component";
+    Log::Warning("StartRoutine refused on " + who + (IsAlive() ? ": the object is inactive" : ": it is destroyed"));
+    return {};
+  }
   return owner_->world()->routines().Start(*this, std::move(routine));
 }
 

@@ -36,8 +36,9 @@ class Component : public Trackable {
 
   // ---- step routines (see engine/routine/Routine.h)
   /// Runs the routine at once up to its first wait; it then belongs to this component and ends for
-  /// good when the component's object is deactivated or destroyed. Returns an empty handle when the
-  /// routine finished synchronously or this component cannot host routines (inactive object).
+  /// good when the component's object is deactivated or destroyed. Returns a handle that reads not
+  /// running when the routine finished synchronously; an empty one, with a warning in the log, when
+  /// this component cannot host routines (destroyed, or on an inactive object).
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle& handle);
   void StopAllRoutines();

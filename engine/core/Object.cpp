@@ -31,6 +31,13 @@ Component* Object::AddComponentByName(const std::string& typeName) {
   return raw;
 }
 
+std::vector<Object*> Object::children() const {
+  std::vector<Object*> out;
+  out.reserve(children_.size());
+  for (auto& c : children_) out.push_back(c.get());
+  return out;
+}
+
 Object* Object::GetChild(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
   return children_[size_t(index)].get();

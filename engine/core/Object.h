@@ -50,7 +50,8 @@ class Object : public Trackable {
   /// Re-parents under `parent` (nullptr: the scene root). With worldPositionStays the world
   /// position, rotation and (as far as representable) scale are kept; else the local values are.
   void SetParent(Object* parent, bool worldPositionStays = true);
-  const std::vector<std::unique_ptr<Object>>& children() const { return children_; }
+  /// A copy of the child list as it is now, so re-parenting or destroying while walking it is safe.
+  std::vector<Object*> children() const;
   int childCount() const { return static_cast<int>(children_.size()); }
   Object* GetChild(int index) const;
   /// Finds a descendant by a "/"-separated path of names (direct children first).

@@ -9,29 +9,30 @@
 namespace engine {
 
 namespace {
-World*& CurrentWorld() {
-  static World* current = nullptr;
-  return current;
+// Every live world in the order made; each leaves the list when it ends, in whatever order.
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> worlds;
+  return worlds;
 }
 }  // namespace
 
-World::World() : routines_(*this) {
-  previous_ = CurrentWorld();
-  CurrentWorld() = this;
-}
+World::World() : routines_(*this) { LiveWorlds().push_back(this); }
 
 World::~World() {
   tearingDown_ = true;
   for (auto& r : roots_) Destroy(r.get());
-  FlushDestroyed();
+  FlushDestroyed();  // releases the routines' frames before their owners are freed
   routines_.StopAllOf(nullptr);
   // Systems go last: destruction hooks above may still talk to them.
   systemOrder_.clear();
   systems_.clear();
-  if (CurrentWorld() == this) CurrentWorld() = previous_;
+  std::erase(LiveWorlds(), this);
 }
 
-World* World::Current() { return CurrentWorld(); }
+World* World::Current() {
+  auto& worlds = LiveWorlds();
+  return worlds.empty() ? nullptr : worlds.back();
+}
 
 Object* World::CreateObject(std::string name, Object* parent) {
   if (parent && !parent->IsAlive()) parent = nullptr;
@@ -231,14 +232,17 @@ void World::FlushDestroyed() {
       if (c->enabledCalled_) { c->enabledCalled_ = false; c->OnDisable(); }
       if (c->created_) c->OnDestroy();
       components_[c->slot_] = nullptr;
+      routines_.ReleaseOrphans();
       auto& list = c->owner_->components_;
       list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
       removed = true;
     }
     auto objs = std::move(destroyQueue_);
     destroyQueue_.clear();
+    for (Object* o : objs) DestroyTree(o);
+    // Their routines' frames go while the owners still exist (a frame's locals may reach them).
+    if (!objs.empty()) routines_.ReleaseOrphans();
     for (Object* o : objs) {
-      DestroyTree(o);
       std::unique_ptr<Object> holder = DetachFromParent(o);
       std::vector<Object*> stack{o};
       while (!stack.empty()) {

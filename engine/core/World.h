@@ -54,7 +54,8 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  /// The most recently made world that still lives (game code that has no object at hand).
+  /// The most recently made world that still lives (game code that has no object at hand); worlds
+  /// may end in any order, and none left reads as nullptr.
   static World* Current();
 
   // ---- objects
@@ -162,7 +163,6 @@ class World {
   int batchDepth_ = 0;
   size_t objectCount_ = 0;
   bool tearingDown_ = false;
-  World* previous_ = nullptr;
 };
 
 }  // namespace engine

@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/DeferredSaves.h"
 #include "engine/io/JsonText.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
@@ -40,6 +41,7 @@ struct Store {
   bool open = false;
   fs::path file;
   ValueMap values;
+  std::string written;  // the text this process last wrote to `file`: an unchanged store is not rewritten
 };
 
 Store& TheStore() {
@@ -239,6 +241,8 @@ void OpenLocked(Store& s, const fs::path& file) {
   if (!problem.empty()) Log::Error(problem + "; no earlier copy, starting empty");
 }
 
+bool WriteStore();
+
 Store& Opened() {
   Store& s = TheStore();
   if (!s.open) OpenLocked(s, Preferences::DefaultFile());
@@ -250,8 +254,10 @@ Store& Opened() {
 fs::path Preferences::DefaultFile() { return Paths::DataDir() / "prefs.json"; }
 
 void Preferences::Open(const fs::path& file) {
+  DeferredSaves::Flush(&TheStore());  // a save asked for this frame belongs to the old file
   Store& s = TheStore();
   std::lock_guard lock(s.mutex);
+  s.written.clear();
   OpenLocked(s, file);
 }
 
@@ -318,12 +324,23 @@ void Preferences::DeleteAll() {
 }
 
 bool Preferences::Save() {
+  if (DeferredSaves::deferring()) {
+    DeferredSaves::Request(&TheStore(), [] { WriteStore(); });
+    return true;
+  }
+  return WriteStore();
+}
+
+namespace {
+
+bool WriteStore() {
   std::lock_guard lock(TheStore().mutex);
   Store& s = Opened();
   const std::string text = ToJson(s.values).dump(2) + "\n";
   const fs::path tmp = WithSuffix(s.file, ".tmp");
   const fs::path bak = WithSuffix(s.file, ".bak");
   std::error_code ec;
+  if (text == s.written && fs::exists(fs::symlink_status(s.file, ec))) return true;
   if (s.file.has_parent_path()) fs::create_directories(s.file.parent_path(), ec);
   std::string error;
   if (!WriteFileSynced(tmp, text, error)) {
@@ -332,8 +349,12 @@ bool Preferences::Save() {
     return false;
   }
   // The current file was read or written successfully by this store: it is the last good copy.
+  // A second link to it (rather than a rename) keeps the file itself in place until the new one
+  // replaces it in one step, so no moment of the save leaves it missing.
   if (fs::exists(fs::symlink_status(s.file, ec))) {
-    fs::rename(s.file, bak, ec);
+    fs::remove(bak, ec);
+    fs::create_hard_link(s.file, bak, ec);
+    if (ec) fs::copy_file(s.file, bak, fs::copy_options::overwrite_existing, ec);
     if (ec) {
       Log::Error("Preferences: cannot keep '" + bak.string() + "' (" + ec.message() + "); nothing saved");
       fs::remove(tmp, ec);
@@ -345,8 +366,11 @@ bool Preferences::Save() {
     Log::Error("Preferences: cannot rename '" + tmp.string() + "' to '" + s.file.string() + "' (" + ec.message() + ")");
     return false;
   }
-  SyncDirectory(s.file.parent_path());
+  s.written = text;
+  SyncDirectoryLater(s.file.parent_path());
   return true;
 }
+
+}  // namespace
 
 }  // namespace engine

@@ -44,10 +44,13 @@ class Preferences {
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   /// Writes the store to its file (see the top of this header). False, with a log line, on failure;
-  /// the previous file is then untouched.
+  /// the previous file is then untouched. Within a frame of the application the write waits for
+  /// the end of the frame and happens once however often Save is called (see DeferredSaves); it
+  /// returns true then and a failure shows in the log.
   static bool Save();
 
-  /// Binds the store to `file` and loads it, dropping every unsaved value. Tests use it to reopen
+  /// Binds the store to `file` and loads it, dropping every unsaved value (a save still waiting for
+  /// the end of the frame is written to the old file first). Tests use it to reopen
   /// the store as a fresh process would.
   static void Open(const std::filesystem::path& file);
   /// The file the store is bound to (opens the default one when nothing is open yet).

@@ -1,11 +1,14 @@
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
 
 namespace engine {
 
@@ -20,9 +23,46 @@ uint32_t Premultiply(uint32_t p) {
   return mul(p & 0xFF) | (mul((p >> 8) & 0xFF) << 8) | (mul((p >> 16) & 0xFF) << 16) | (a << 24);
 }
 
-void EnsureImageLib() {
-  static std::once_flag once;
-  std::call_once(once, [] { IMG_Init(IMG_INIT_PNG); });
+// libpng reports errors by a long jump back to the setjmp of the writer: the message is kept here.
+struct PngWriteState {
+  std::jmp_buf jump;
+  char message[256] = {};
+};
+
+void PngWriteError(png_structp png, png_const_charp message) {
+  auto* state = static_cast<PngWriteState*>(png_get_error_ptr(png));
+  std::snprintf(state->message, sizeof state->message, "%s", message ? message : "libpng error");
+  std::longjmp(state->jump, 1);
+}
+
+void PngWriteWarning(png_structp, png_const_charp) {}
+
+// Only trivially destructible objects live in this function, so the long jump skips nothing.
+// Frames are written for speed rather than size: zlib level 1 and one fixed row filter, instead of
+// trying every filter on every row at the default level.
+bool WritePng(std::FILE* out, int width, int height, const uint32_t* pixels, PngWriteState& state) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, PngWriteError, PngWriteWarning);
+  if (!png) {
+    std::snprintf(state.message, sizeof state.message, "out of memory");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(state.jump)) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (!state.message[0]) std::snprintf(state.message, sizeof state.message, "out of memory");
+    return false;
+  }
+  png_init_io(png, out);
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, reinterpret_cast<png_const_bytep>(pixels + size_t(y) * size_t(width)));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
 }
 }  // namespace
 
@@ -70,16 +110,28 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file, std::string& error) {
-  EnsureImageLib();
-  SDL_Surface* s = IMG_Load(file.string().c_str());
-  if (!s) {
-    error = "cannot load image '" + file.string() + "': " + IMG_GetError();
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.string().c_str())) {
+    error = "cannot load image '" + file.string() + "': " + image.message;
+    png_image_free(&image);
     return nullptr;
   }
-  auto t = FromSurface(s, file.filename().string());
-  SDL_FreeSurface(s);
-  if (!t) error = "cannot convert image '" + file.string() + "': " + SDL_GetError();
-  return t;
+  image.format = PNG_FORMAT_RGBA;  // RGBA32's byte order
+  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    error = "cannot load image '" + file.string() + "': unsupported size";
+    png_image_free(&image);
+    return nullptr;
+  }
+  std::vector<uint32_t> px(size_t(image.width) * size_t(image.height));
+  if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) {
+    error = "cannot load image '" + file.string() + "': " + image.message;
+    png_image_free(&image);
+    return nullptr;
+  }
+  for (uint32_t& p : px) p = Premultiply(p);
+  return FromPremultiplied(int(image.width), int(image.height), std::move(px), file.filename().string());
 }
 
 const std::shared_ptr<const Texture>& Texture::White() {
@@ -108,20 +160,19 @@ bool Bitmap::SavePng(const std::filesystem::path& file, std::string& error) cons
     error = "empty image";
     return false;
   }
-  EnsureImageLib();
-  // SDL only reads the pixels here; the cast does not lead to a write.
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels_.data()), width_, height_, 32,
-                                                      width_ * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!s) {
-    error = std::string("cannot wrap the image: ") + SDL_GetError();
-    return false;
-  }
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  int rc = IMG_SavePNG(s, file.string().c_str());
-  SDL_FreeSurface(s);
-  if (rc != 0) {
-    error = "cannot write '" + file.string() + "': " + IMG_GetError();
+  std::FILE* out = std::fopen(file.string().c_str(), "wb");
+  if (!out) {
+    error = "cannot write '" + file.string() + "': " + std::strerror(errno);
+    return false;
+  }
+  PngWriteState state;
+  bool ok = WritePng(out, width_, height_, pixels_.data(), state);
+  ok = std::fclose(out) == 0 && ok;
+  if (!ok) {
+    error = "cannot write '" + file.string() + "': " + (state.message[0] ? state.message : std::strerror(errno));
+    std::filesystem::remove(file, ec);
     return false;
   }
   return true;

@@ -36,7 +36,7 @@ class Texture : public std::enable_shared_from_this<Texture> {
   static std::shared_ptr<Texture> FromStraight(int width, int height, const uint32_t* pixels, std::string name = {});
   /// Copies any SDL surface (for example text from SDL2_ttf); straight alpha is assumed.
   static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name = {});
-  /// Loads an image file (PNG) through SDL2_image; nullptr with `error` filled on failure.
+  /// Loads a PNG file (any colour type) through libpng; nullptr with `error` filled on failure.
   static std::shared_ptr<Texture> Load(const std::filesystem::path& file, std::string& error);
   /// A small opaque white texture (solid quads, tinting).
   static const std::shared_ptr<const Texture>& White();
@@ -75,7 +75,7 @@ class Bitmap {
   const uint32_t* data() const { return pixels_.data(); }
   void Resize(int width, int height);
   void Fill(uint32_t pixel);
-  /// Writes a PNG through SDL2_image; false with `error` filled on failure.
+  /// Writes an RGBA PNG, favouring speed over size (screenshots); false with `error` filled on failure.
   bool SavePng(const std::filesystem::path& file, std::string& error) const;
 
  private:

@@ -18,8 +18,12 @@ struct RoutineState {
   WaitRequest::Kind waitKind = WaitRequest::Kind::None;
   double target = 0;        // game or unscaled time to resume at
   std::function<bool()> predicate;
+  std::shared_ptr<RoutineState> awaited;  // the routine this one waits for (sub-routine or other)
+  bool ownsAwaited = false;               // a sub-routine: it stops with this one
+  std::vector<std::weak_ptr<RoutineState>> waiters;  // routines waiting for this one to end
   long long suspendFrame = 0;
   bool running = false;     // inside resume()
+  bool settingUp = false;   // starting its sub-routine: a synchronous end is handled by the caller
   bool stopRequested = false;
   bool done = false;
 };
@@ -34,14 +38,23 @@ class RoutineScheduler {
   RoutineHandle Start(Component& owner, Routine routine);
   void Stop(const RoutineHandle& handle);
   void StopAllOf(const Component* owner);
+  /// Releases the frame of every routine whose owner has been destroyed (before the owner is freed).
+  void ReleaseOrphans();
   /// Resumes every routine whose wait is over. Routines started during the tick wait for the next one.
   void Tick();
   size_t count() const { return routines_.size(); }
 
+  /// The owner has been deactivated or destroyed since the routine started.
+  static bool OwnerGone(const RoutineState& s);
+
  private:
+  std::shared_ptr<RoutineState> Launch(Routine::Handle coroutine, const Ref<Component>& owner, unsigned epoch);
   void Resume(const std::shared_ptr<RoutineState>& s);
+  /// Sets up the wait the routine just asked for; false when it is over already (resume again).
+  bool BeginWait(const std::shared_ptr<RoutineState>& s);
+  void End(const std::shared_ptr<RoutineState>& s);
   void Finish(RoutineState& s);
-  bool OwnerGone(const RoutineState& s) const;
+  void StopState(RoutineState& s);
 
   World& world_;
   std::vector<std::shared_ptr<RoutineState>> routines_;

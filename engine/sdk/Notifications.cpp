@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/DeferredSaves.h"
 #include "engine/io/JsonText.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
@@ -79,6 +80,8 @@ std::optional<TimePoint> NotificationService::ParseLocal(const std::string& text
 // ---------------------------------------------------------------- service
 
 NotificationService::NotificationService(World&) {}
+
+NotificationService::~NotificationService() { DeferredSaves::Flush(this); }
 
 fs::path NotificationService::StoreFile() { return Paths::DataDir() / "notifications.json"; }
 
@@ -157,6 +160,10 @@ void NotificationService::Load() {
 }
 
 void NotificationService::Save() {
+  DeferredSaves::Request(this, [this] { WriteStore(); });
+}
+
+void NotificationService::WriteStore() {
   Json list = Json::array();
   for (const Item& i : items_) {
     const LocalNotification& n = i.record.notification;
@@ -173,18 +180,24 @@ void NotificationService::Save() {
   }
   Json doc = {{"version", kStoreVersion}, {"nextId", nextId_}, {"pending", std::move(list)}};
   const fs::path file = StoreFile();
+  const std::string text = doc.dump(2) + "\n";
+  std::error_code ec;
+  if (text == written_ && fs::exists(file, ec)) return;
   fs::path tmp = file;
   tmp += ".tmp";
   std::string error;
-  if (!WriteFileSynced(tmp, doc.dump(2) + "\n", error)) {
+  if (!WriteFileSynced(tmp, text, error)) {
     Log::Error("Notifications: cannot write '" + tmp.string() + "' (" + error + ")");
-    std::error_code ec;
     fs::remove(tmp, ec);
     return;
   }
-  std::error_code ec;
   fs::rename(tmp, file, ec);
-  if (ec) Log::Error("Notifications: cannot rename '" + tmp.string() + "' (" + ec.message() + ")");
+  if (ec) {
+    Log::Error("Notifications: cannot rename '" + tmp.string() + "' (" + ec.message() + ")");
+    return;
+  }
+  written_ = text;
+  SyncDirectoryLater(file.parent_path());
 }
 
 PendingNotification NotificationService::Schedule(LocalNotification notification, bool reschedule) {

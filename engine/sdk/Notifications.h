@@ -5,7 +5,8 @@
 // - Identifiers are int32 from 1, strictly increasing, kept in the store and never reused, so an
 //   identifier remembered from an old run can only ever cancel its own notification.
 // - The pending list lives in Paths::DataDir()/"notifications.json", rewritten atomically (a
-//   synced "<file>.tmp" renamed over the file) after every change:
+//   synced "<file>.tmp" renamed over the file) after a change; changes within one frame of the
+//   application are written once, at the end of the frame (see DeferredSaves):
 //     {"version": 1, "nextId": 4,
 //      "pending": [{"id": 3, "title": "..", "body": "..", "group": "game_channel",
 //                   "deliveryTime": "2026-12-26T17:00:00",   // local wall-clock time
@@ -94,6 +95,8 @@ class NotificationService : public WorldSystem {
   using Handler = std::function<void(const PendingNotification&)>;
 
   explicit NotificationService(World& world);
+  /// Writes a change still waiting for the end of the frame.
+  ~NotificationService() override;
 
   /// Replaces the known channels.
   void Initialize(std::vector<NotificationChannel> channels);
@@ -138,7 +141,9 @@ class NotificationService : public WorldSystem {
   };
   void EnsureLoaded();
   void Load();
+  /// Asks for the store to be written (now, or at the end of the frame).
   void Save();
+  void WriteStore();
   void Raise(bool delivered, const PendingNotification& record);
   /// Removes due items (only those of earlier runs when `earlierRunsOnly`) and raises for each.
   void Sweep(bool delivered, bool earlierRunsOnly);
@@ -151,6 +156,7 @@ class NotificationService : public WorldSystem {
   int64_t nextId_ = 1;
   bool loaded_ = false;
   bool startSwept_ = false;
+  std::string written_;  // the text last written: an unchanged list is not rewritten
 };
 
 /// The scene's handle on the notification service, for game components to reference.

@@ -26,6 +26,10 @@ bool TimingOpen(const TweenNode& n, const char* what) {
 }  // namespace
 
 template <class Self>
+TweenHandle<Self>::TweenHandle(const std::shared_ptr<TweenNode>& node)
+    : node_(node), outcome_(node ? node->outcome : nullptr) {}
+
+template <class Self>
 Self& TweenHandle<Self>::SetId(std::string id) {
   if (auto n = node_.lock()) n->id = std::move(id);
   return self();
@@ -91,6 +95,12 @@ Self& TweenHandle<Self>::Play() {
 }
 
 template <class Self>
+Self& TweenHandle<Self>::BindTo(const Trackable& host) {
+  if (auto n = node_.lock()) n->BindTo(host);
+  return self();
+}
+
+template <class Self>
 void TweenHandle<Self>::Kill(bool complete) {
   if (auto n = node_.lock()) {
     if (complete) n->Complete();
@@ -127,6 +137,18 @@ std::string TweenHandle<Self>::id() const {
   auto n = node_.lock();
   return n ? n->id : std::string();
 }
+
+namespace detail {
+bool TweenAwaiter::await_ready() const { return !node || node->Halted(); }
+
+void TweenAwaiter::await_suspend(Routine::Handle h) {
+  h.promise().wait = {WaitRequest::Kind::Until, 0, [n = node] { return n->Halted(); }, {}, {}};
+}
+
+TweenEnd TweenAwaiter::await_resume() const {
+  return outcome && outcome->reachedEnd ? TweenEnd::Completed : TweenEnd::Killed;
+}
+}  // namespace detail
 
 template class TweenHandle<Tween>;
 template class TweenHandle<Sequence>;

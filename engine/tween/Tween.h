@@ -9,16 +9,45 @@
 //   s.Append(Tweens::MoveX(obj, 3, 1.0f));
 //   s.AppendCallback([] { ... });
 //   s.SetId(id);
+//
+// Lifetime: a tween or sequence bound to a host (Tweens::Sequence(host), BindTo) is killed,
+// without callbacks, the moment its host is destroyed, so its callbacks may capture the host's
+// `this`. A routine can wait for one: `TweenEnd end = co_await sequence;` resumes (in the routine
+// tick after) when it completes or is killed, its host's destruction or an enclosing sequence's
+// kill included, and says which.
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/core/Ref.h"
+#include "engine/routine/Routine.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
 
 class TweenNode;
 class SequenceNode;
+
+/// How an awaited tween or sequence ended.
+enum class TweenEnd {
+  Completed,  // it reached its end (a kill with complete = true included)
+  Killed,     // killed by handle or id, its host or enclosing sequence gone, or its target destroyed
+};
+
+namespace detail {
+/// Outlives the tween, so a handle can still tell how it ended.
+struct TweenOutcome {
+  bool reachedEnd = false;
+};
+
+struct TweenAwaiter {
+  std::shared_ptr<TweenNode> node;
+  std::shared_ptr<const TweenOutcome> outcome;
+  bool await_ready() const;
+  void await_suspend(Routine::Handle h);
+  TweenEnd await_resume() const;
+};
+}  // namespace detail
 
 enum class LoopType {
   Restart,  // every cycle runs from the start values again
@@ -53,6 +82,9 @@ class TweenHandle {
   /// first update does not start until resumed.
   Self& Pause();
   Self& Play();
+  /// Binds it to `host` (an object or component): once the host is destroyed it is killed and runs
+  /// no callback of its own any more; inside a sequence, the sequence goes on without it.
+  Self& BindTo(const Trackable& host);
 
   /// Stops it where it is; no callback of its own (or, for a tween inside a sequence, of the
   /// sequence for it) runs. With `complete`, it first jumps to its end and runs what lies on the
@@ -68,6 +100,10 @@ class TweenHandle {
   /// The id set by SetId ("" for none or a dead handle).
   std::string id() const;
 
+  /// `co_await tween;` in a routine: until it completes or is killed (see TweenEnd). A handle whose
+  /// tween is over already goes on at once, with how it ended; an empty handle reads Killed.
+  detail::TweenAwaiter operator co_await() const { return {node_.lock(), outcome_}; }
+
   /// Same tween (two empty handles are equal).
   bool operator==(const TweenHandle& o) const {
     return !node_.owner_before(o.node_) && !o.node_.owner_before(node_);
@@ -75,10 +111,11 @@ class TweenHandle {
 
  protected:
   TweenHandle() = default;
-  explicit TweenHandle(const std::shared_ptr<TweenNode>& node) : node_(node) {}
+  explicit TweenHandle(const std::shared_ptr<TweenNode>& node);
   Self& self() { return static_cast<Self&>(*this); }
 
   std::weak_ptr<TweenNode> node_;
+  std::shared_ptr<const detail::TweenOutcome> outcome_;
 };
 
 class Sequence;
@@ -118,7 +155,12 @@ class Sequence : public TweenHandle<Sequence> {
   Sequence& InsertCallback(float seconds, std::function<void()> callback);
 
   /// The sequence as a tween, for nesting (Append takes it directly too).
-  operator Tween() const { return Tween(node_.lock()); }
+  operator Tween() const {
+    Tween t;
+    t.node_ = node_;
+    t.outcome_ = outcome_;
+    return t;
+  }
 
  private:
   std::shared_ptr<SequenceNode> node() const;

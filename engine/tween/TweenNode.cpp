@@ -29,28 +29,27 @@ double TweenNode::FullDuration() const {
 
 bool TweenNode::KilledInChain() const {
   for (const TweenNode* n = this; n; n = n->parent_)
-    if (n->killed_) return true;
+    if (n->killed_ || n->HostGone()) return true;
   return false;
 }
 
 bool TweenNode::Halted() const { return finished_ || KilledInChain(); }
 
-void TweenNode::HaltRootSilently() {
-  TweenNode* n = this;
-  n->killed_ = true;
-  while (n->parent_) {
-    n = n->parent_;
-    n->killed_ = true;
-  }
-}
-
 void TweenNode::Goto(double t) {
   if (finished_ || killed_) return;
+  if (HostGone()) {
+    killed_ = true;
+    return;
+  }
   BusyScope busy(busy_);
   locked_ = true;
+  // A destroyed target stops this node only: an enclosing sequence goes on with its other items.
   if (!started_) {
     if (t + kTweenEpsilon < delay) return;
-    if (!TargetAlive()) return HaltRootSilently();
+    if (!TargetAlive()) {
+      killed_ = true;
+      return;
+    }
     started_ = true;
     Begin();
     if (onStart) {
@@ -58,7 +57,10 @@ void TweenNode::Goto(double t) {
       if (Halted()) return;
     }
   }
-  if (!TargetAlive()) return HaltRootSilently();
+  if (!TargetAlive()) {
+    killed_ = true;
+    return;
+  }
 
   const double u = std::max(0.0, t - delay);
   const double d = duration_;
@@ -75,6 +77,7 @@ void TweenNode::Goto(double t) {
     ++completedCycles_;
     if (cycles >= 0 && completedCycles_ >= cycles) {
       finished_ = true;
+      outcome->reachedEnd = !KilledInChain();
       if (onUpdate) Fire(onUpdate);
       // Killed from its own update callback: the completion no longer happens.
       if (onComplete && !KilledInChain()) Fire(onComplete);
@@ -116,9 +119,18 @@ void TweenNode::RenderCycle(double u, int cycle) {
 void TweenNode::ResetCycle() {
   completedCycles_ = 0;
   finished_ = false;
+  outcome->reachedEnd = false;
 }
 
 // ------------------------------------------------------------------ sequence
+
+SequenceNode::~SequenceNode() {
+  for (Item& it : items_)
+    if (it.node) {
+      if (!it.node->finished_) it.node->killed_ = true;
+      it.node->parent_ = nullptr;
+    }
+}
 
 bool SequenceNode::CanBuild(const char* what) const {
   if (!locked()) return true;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 
@@ -41,6 +42,10 @@ class TweenNode {
   void Complete();
   /// Stops where it is; no callback of its own or of an enclosing sequence runs any more.
   void Kill() { killed_ = true; }
+  /// Ties the node to a host: from the moment the host is destroyed the node counts as killed and
+  /// runs no callback any more.
+  void BindTo(const Trackable& host) { host_ = host.anchor(); }
+  bool HostGone() const { return host_ && !host_->alive; }
 
   /// One cycle's length (without delay and loops); infinite for a sequence holding an endless item.
   double cycleDuration() const { return duration_; }
@@ -49,6 +54,9 @@ class TweenNode {
 
   bool killed() const { return killed_; }
   bool finished() const { return finished_; }
+  /// It reached its end (completion callback due), rather than being killed or cut off. Handles
+  /// share this record, so they still know once the node is gone.
+  const std::shared_ptr<detail::TweenOutcome> outcome = std::make_shared<detail::TweenOutcome>();
   bool started() const { return started_; }
   /// Killed or finished, itself or any enclosing sequence.
   bool Halted() const;
@@ -70,7 +78,7 @@ class TweenNode {
   TweenCallback onStart, onUpdate, onComplete;
 
  protected:
-  /// False once the target is gone: the node then stops silently, with its enclosing sequences.
+  /// False once the target is gone: the node then stops silently; an enclosing sequence goes on.
   virtual bool TargetAlive() const { return true; }
   /// Captures the start values (the first time the node is reached).
   virtual void Begin() {}
@@ -89,7 +97,6 @@ class TweenNode {
 
  private:
   friend class SequenceNode;
-  void HaltRootSilently();
   bool KilledInChain() const;
 
   TweenSystem* system_;
@@ -101,11 +108,15 @@ class TweenNode {
   bool finished_ = false;
   bool killed_ = false;
   bool locked_ = false;
+  std::shared_ptr<Anchor> host_;  // set: killed without callbacks once the host is destroyed
 };
 
 class SequenceNode : public TweenNode {
  public:
   using TweenNode::TweenNode;
+  /// Items still held elsewhere (an awaiting routine) outlive it: they are cut loose, and read as
+  /// killed unless they had finished.
+  ~SequenceNode() override;
   bool IsSequence() const override { return true; }
 
   /// Each builder returns false (and changes nothing) when the sequence is locked or the item unfit.

@@ -302,6 +302,14 @@ engine::Sequence Sequence(World& world) {
   return engine::Sequence(node);
 }
 
+engine::Sequence Sequence(const Component& host) {
+  World* w = host.world();
+  if (!w) return {};
+  return Sequence(*w).BindTo(host);
+}
+
+engine::Sequence Sequence(const Object& host) { return Sequence(*host.world()).BindTo(host); }
+
 engine::Sequence Sequence() {
   if (World* w = World::Current()) return Sequence(*w);
 #ifndef NDEBUG

@@ -4,8 +4,13 @@
 // to have the sequence run it instead.
 //
 // End values are fixed here, at build time; start values are read when the tween starts (when its
-// delay is over, or when its sequence reaches it). A tween whose target is destroyed stops
-// silently, and so does every sequence holding it: no callback runs any more.
+// delay is over, or when its sequence reaches it).
+//
+// A tween whose target is destroyed stops silently: it writes nothing more and runs no callback of
+// its own. A sequence holding it goes on with its other items, so its later callbacks still run at
+// their times (a story step waiting on them does not hang). A sequence or tween bound to a host
+// (Sequence(host), BindTo) is killed without callbacks when that host is destroyed: its callbacks
+// may capture the host's `this`.
 //
 // Module helpers build on the generic forms, e.g. an image's alpha:
 //   Tweens::Fade(image, [i = Ref<Image>(image)] { return i->color(); },
@@ -32,6 +37,10 @@ TweenSettings& Settings();
 /// An empty sequence in World::Current() (an empty handle when there is no world).
 engine::Sequence Sequence();
 engine::Sequence Sequence(World& world);
+/// An empty sequence in the host's world, bound to the host (see above): killed without callbacks
+/// when the host is destroyed. An empty handle for a host in no world.
+engine::Sequence Sequence(const Component& host);
+engine::Sequence Sequence(const Object& host);
 /// A sequence that waits `seconds` and then runs `callback`.
 engine::Sequence DelayedCall(float seconds, std::function<void()> callback);
 

@@ -31,7 +31,7 @@ void Walk(Object* o, const Rect* parentRect, CanvasGroup::State state, bool star
         out->push_back({g, rect, state.alpha, state.interactable, state.blocksRaycasts});
     }
   }
-  for (size_t i = 0; i < o->children().size(); ++i) Walk(o->children()[i].get(), &rect, state, false, out);
+  for (int i = 0; i < o->childCount(); ++i) Walk(o->GetChild(i), &rect, state, false, out);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ void ElevatorScript::KillDoorTweens() {
 }
 
 engine::Sequence ElevatorScript::MoveDoors(float offset, const std::string& id) {
-  engine::Sequence s = engine::Tweens::Sequence(*world());
+  engine::Sequence s = engine::Tweens::Sequence(*this);
   // The interval keeps the full duration even when a door is missing from the scene data; the
   // doors' start x is read when the sequence starts, so a move always goes from where they are.
   s.AppendInterval(durationOpenClose);
@@ -36,19 +36,16 @@ engine::Sequence ElevatorScript::MoveDoors(float offset, const std::string& id) 
 
 void ElevatorScript::OpenDoorElevator() {
   KillDoorTweens();
-  engine::Ref<ElevatorScript> self(this);
-  MoveDoors(xOpen, TweenId("Open")).AppendCallback([self] {
-    if (self) self->isOpening = true;
-  });
+  MoveDoors(xOpen, TweenId("Open")).AppendCallback([this] { isOpening = true; });
 }
 
 void ElevatorScript::CloseDoorElevator(std::function<void()> callback) {
   KillDoorTweens();
-  engine::Ref<ElevatorScript> self(this);
-  MoveDoors(xClose, TweenId("Close")).AppendCallback([self, cb = std::move(callback)] {
+  MoveDoors(xClose, TweenId("Close")).AppendCallback([this, cb = std::move(callback)] {
     if (cb) cb();
-    // The callback may well destroy the lift (a stage ending its scene).
-    if (self) self->isOpening = false;
+    // The callback may destroy the lift (a stage ending its scene); it is freed only at the end of
+    // the frame, so the flag can still be written.
+    isOpening = false;
   });
 }
 

@@ -28,7 +28,7 @@ engine::Sequence EmojiAndText::GetSequence() {
   // Finished sequences are dropped here so that a bubble bound for a whole level does not keep
   // every sequence it ever made.
   std::erase_if(sequenceList, [](const engine::Sequence& s) { return !s.IsActive(); });
-  engine::Sequence s = engine::Tweens::Sequence(*world());
+  engine::Sequence s = engine::Tweens::Sequence(*this);
   sequenceList.push_back(s);
   return s;
 }
@@ -42,26 +42,19 @@ void EmojiAndText::KillAllSequences() {
 // ---- emoji
 
 void EmojiAndText::TurnOnEmoji(CharacterEmoji characterEmoji, float delay) {
-  engine::Ref<EmojiAndText> self(this);
-  GetSequence().AppendInterval(delay).AppendCallback([self, characterEmoji] {
-    if (self) self->ShowEmoji(characterEmoji);
-  });
+  GetSequence().AppendInterval(delay).AppendCallback([this, characterEmoji] { ShowEmoji(characterEmoji); });
 }
 
 void EmojiAndText::SetEmoji(CharacterEmoji characterEmoji, float duration, float delay) {
   KillId("emoji");
-  engine::Ref<EmojiAndText> self(this);
   GetSequence()
       .AppendInterval(delay)
-      .AppendCallback([self, characterEmoji] {
-        if (!self) return;
-        self->KillId("emojiOff");
-        self->TurnOnEmoji(characterEmoji, 0);
+      .AppendCallback([this, characterEmoji] {
+        KillId("emojiOff");
+        TurnOnEmoji(characterEmoji, 0);
       })
       .AppendInterval(duration)
-      .AppendCallback([self] {
-        if (self) self->TurnOffEmoji(true);
-      })
+      .AppendCallback([this] { TurnOffEmoji(true); })
       .SetId(TweenId("emoji"));
 }
 
@@ -69,11 +62,10 @@ void EmojiAndText::TurnOffEmoji(bool useAnim) {
   KillId("emoji");
   if (useAnim) {
     if (imageEmojiAnimator) imageEmojiAnimator->Play("Hide");
-    engine::Ref<EmojiAndText> self(this);
     GetSequence()
         .AppendInterval(kHideSeconds)
-        .AppendCallback([self] {
-          if (self && self->EmojiPart()) self->EmojiPart()->SetActive(false);
+        .AppendCallback([this] {
+          if (engine::Object* part = EmojiPart()) part->SetActive(false);
         })
         .SetId(TweenId("emojiOff"));
   } else if (engine::Object* part = EmojiPart()) {
@@ -146,27 +138,21 @@ void EmojiAndText::ShowEmoji(CharacterEmoji characterEmoji) {
 // ---- text balloon
 
 void EmojiAndText::TurnOnTextVoice(const std::string& valueText, float delay, float width, float height) {
-  engine::Ref<EmojiAndText> self(this);
-  GetSequence().AppendInterval(delay).AppendCallback([self, valueText, width, height] {
-    if (self) self->ShowTextVoice(valueText, width, height);
-  });
+  GetSequence().AppendInterval(delay).AppendCallback(
+      [this, valueText, width, height] { ShowTextVoice(valueText, width, height); });
 }
 
 void EmojiAndText::SetTextVoice(const std::string& valueText, float duration, float delay, float width,
                                 float height) {
   KillId("textVoice");
-  engine::Ref<EmojiAndText> self(this);
   GetSequence()
       .AppendInterval(delay)
-      .AppendCallback([self, valueText, width, height] {
-        if (!self) return;
-        self->KillId("textVoiceOff");
-        self->TurnOnTextVoice(valueText, 0, width, height);
+      .AppendCallback([this, valueText, width, height] {
+        KillId("textVoiceOff");
+        TurnOnTextVoice(valueText, 0, width, height);
       })
       .AppendInterval(duration)
-      .AppendCallback([self] {
-        if (self) self->TurnOffTextVoice(true);
-      })
+      .AppendCallback([this] { TurnOffTextVoice(true); })
       .SetId(TweenId("textVoice"));
 }
 
@@ -174,11 +160,10 @@ void EmojiAndText::TurnOffTextVoice(bool useAnim) {
   KillId("textVoice");
   if (useAnim) {
     if (textVoiceAnimator) textVoiceAnimator->Play("Hide");
-    engine::Ref<EmojiAndText> self(this);
     GetSequence()
         .AppendInterval(kHideSeconds)
-        .AppendCallback([self] {
-          if (self && self->BalloonPart()) self->BalloonPart()->SetActive(false);
+        .AppendCallback([this] {
+          if (engine::Object* part = BalloonPart()) part->SetActive(false);
         })
         .SetId(TweenId("textVoiceOff"));
   } else if (engine::Object* part = BalloonPart()) {

@@ -2,9 +2,10 @@
 // The full-screen flash used as a cut between two scenes of a story: one interface image whose
 // alpha fades in and out, catching every touch while it is up. Reached through `intance`.
 //
-// The flash sequences run in scaled game time and belong to no stage, so a stage teardown leaves
-// a running flash to finish.
+// The flash sequences run in scaled game time and belong to no stage; a level's teardown resets the
+// panel (ResetFlash) so that no flash outlives its level.
 #include <functional>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -31,9 +32,14 @@ class FlashPanel : public engine::Component {
   void TurnOnFlash(float durationShow);
   /// Fades out over `durationHide`, then unblocks touches.
   void TurnOffFlash(float durationHide);
+  /// Stops every flash tween where it is, without its callbacks, and leaves the panel transparent
+  /// and letting touches through (a level torn down mid-flash).
+  void ResetFlash();
 
   void OnCreate() override;
 
  private:
   void SetBlocking(bool on);
+  /// The id of every flash tween: "<instance id>flash".
+  std::string FlashId() const;
 };

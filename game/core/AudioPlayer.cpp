@@ -93,12 +93,8 @@ float AudioPlayer::Play(const std::string& audioPath, float delay, bool clear) {
 void AudioPlayer::StartCompletionTimer(float seconds) {
   // A timer held while paused could never resume once its handle is replaced; drop it.
   tween.Kill();
-  engine::World* w = world();
-  if (!w) return;
-  tween = engine::Tweens::Sequence(*w);
-  tween.AppendInterval(seconds).AppendCallback([self = engine::Ref<AudioPlayer>(this)] {
-    if (self) self->OnCompleted();
-  });
+  tween = engine::Tweens::Sequence(*this);
+  tween.AppendInterval(seconds).AppendCallback([this] { OnCompleted(); });
 }
 
 void AudioPlayer::QueueAll(const std::vector<engine::AudioClipPtr>& clips) {
@@ -133,11 +129,9 @@ void AudioPlayer::OnCompleted() {
   if (!ListExtension::IsEmpty(queueClips)) {
     const float half = delayBetween * 0.5f;
     Play(Dequeue(), half, false, false);
-    if (engine::World* w = world()) {
-      engine::Tweens::Sequence(*w).AppendInterval(half).AppendCallback([self = engine::Ref<AudioPlayer>(this)] {
-        if (self && self->onAudioPlayerStepped) self->onAudioPlayerStepped(self.get());
-      });
-    }
+    engine::Tweens::Sequence(*this).AppendInterval(half).AppendCallback([this] {
+      if (onAudioPlayerStepped) onAudioPlayerStepped(this);
+    });
     return;
   }
   Stop();

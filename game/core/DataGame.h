@@ -44,6 +44,9 @@ class DataGame : public engine::Component {
   // ---- remote-setting keys (also preference keys)
   static constexpr const char* level_Start_Show_Inter_FBRemote = "Level_Start_Show_Inter";
   static constexpr const char* time_Delay_Show_Inter_FBRemote = "Time_Delay_Show_Inter";
+  /// Their values until a fetch has stored others.
+  static constexpr int level_Start_Show_Inter_Default = 1;
+  static constexpr int time_Delay_Show_Inter_Default = 40;
 
   // ---- character effects
   static constexpr const char* archerSound = "Characters/Archer";

@@ -10,6 +10,7 @@
 #include "game/core/DataGame.h"
 #include "game/core/FPSDisplay.h"
 #include "game/core/GlobalVariables.h"
+#include "game/core/LevelManager.h"
 #include "game/ui/CoinManager.h"
 
 STORYBET_REGISTER_COMPONENT(GameManager, "GameManager")
@@ -57,7 +58,8 @@ void GameManager::OnCreate() {
 
 void GameManager::OnStart() {
   if (informationProject && informationProject->testMap) {
-    engine::Log::Info("GameManager: test map asked, but the scene has no level manager to start its stage");
+    if (LevelManager* levels = LevelManager::instance.get()) levels->SetDataStartStage();
+    else engine::Log::Info("GameManager: test map asked, but the scene has no level manager to start its stage");
     return;
   }
   engine::Log::Info("GameManager: no loading screen in the scene; going on at once");
@@ -70,7 +72,8 @@ void GameManager::AfterLoading() {
     return;
   }
   GlobalVariables::Set("AdsBanerShow", false);
-  engine::Log::Info("GameManager: no level manager in the scene to load the saved level");
+  if (LevelManager* levels = LevelManager::instance.get()) levels->LoadLevelSaved();
+  else engine::Log::Info("GameManager: no level manager in the scene to load the saved level");
   Preferences::SetInt(DataGame::openFirstPlayGame, 1);
   Preferences::Save();
 }

@@ -4,6 +4,7 @@
 #include "engine/io/AssetLoader.h"
 #include "engine/io/Paths.h"
 #include "engine/io/SceneFile.h"
+#include "engine/sdk/AdNetwork.h"
 #include "game/core/ListExtension.h"
 
 bool GameStartup::LoadGameScene(engine::World& world, std::string& error) {
@@ -25,6 +26,13 @@ bool GameStartup::Start(engine::Application& app, std::string& error) {
   const engine::Options& options = app.options();
   // Headless runs repeat: loads complete on a fixed frame and the shared generator takes the seed.
   engine::AssetLoader::SetDeterministic(options.headless);
-  if (options.seed) ListExtension::SetSeed(*options.seed);
+  if (options.seed) {
+    ListExtension::SetSeed(*options.seed);
+    // The ad network's fills, failures and completions repeat with the run's seed too.
+    engine::AdNetwork& ads = engine::AdNetwork::Of(app.world());
+    engine::AdNetworkConfig config = ads.config();
+    config.seed = *options.seed;
+    ads.Configure(config);
+  }
   return LoadGameScene(app.world(), error);
 }

@@ -79,11 +79,10 @@ class GenericObjectPool : public engine::Component {
   /// Takes the member back after `delay` seconds of unscaled time (also while the game is paused).
   void ReturnObjectToPooling(T* objectUsed, float delay) {
     engine::Ref<T> member(objectUsed);
-    engine::Ref<GenericObjectPool> self(this);
-    engine::Tweens::Sequence(*world())
+    engine::Tweens::Sequence(*this)
         .AppendInterval(delay)
-        .AppendCallback([member, self] {
-          if (self && member) self->ReturnObjectToPooling(member.get());
+        .AppendCallback([this, member] {
+          if (member) ReturnObjectToPooling(member.get());
         })
         .SetUpdate(true)
         .SetId(DelayId());

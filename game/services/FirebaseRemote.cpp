@@ -17,9 +17,6 @@ using engine::Preferences;
 using engine::RemoteSettings;
 
 namespace {
-constexpr int32_t kLevelStartShowInterDefault = 1;
-constexpr int32_t kTimeDelayShowInterDefault = 40;
-
 // The service holds 64-bit values; the preference keeps the low 32 bits.
 int32_t Low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 }  // namespace
@@ -27,9 +24,9 @@ int32_t Low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(sta
 void FirebaseRemote::InitializeFirebase() {
   RemoteSettings::Values defaults{
       {DataGame::level_Start_Show_Inter_FBRemote,
-       Preferences::GetInt(DataGame::level_Start_Show_Inter_FBRemote, kLevelStartShowInterDefault)},
+       Preferences::GetInt(DataGame::level_Start_Show_Inter_FBRemote, DataGame::level_Start_Show_Inter_Default)},
       {DataGame::time_Delay_Show_Inter_FBRemote,
-       Preferences::GetInt(DataGame::time_Delay_Show_Inter_FBRemote, kTimeDelayShowInterDefault)},
+       Preferences::GetInt(DataGame::time_Delay_Show_Inter_FBRemote, DataGame::time_Delay_Show_Inter_Default)},
   };
   engine::Ref<FirebaseRemote> self(this);
   RemoteSettings::SetDefaultsAsync(*world(), std::move(defaults))->ContinueWithOnMainThread([self](const engine::SdkTask<>&) {

@@ -65,14 +65,11 @@ void CoinManager::DeportCoinEffect(int coin, std::function<void()> callback) {
     textDeport->SetText(text);
   }
 
-  const engine::Ref<CoinManager> self(this);
-  engine::Sequence s = engine::Tweens::Sequence(*world());
+  engine::Sequence s = engine::Tweens::Sequence(*this);
   s.AppendInterval(0.5f);
-  s.AppendCallback([self] {
-    if (self) self->UpdateTextCoin();
-  });
+  s.AppendCallback([this] { UpdateTextCoin(); });
   s.AppendInterval(1.0f);
-  s.AppendCallback([self, callback = std::move(callback)] {
-    if (self && callback) callback();
+  s.AppendCallback([callback = std::move(callback)] {
+    if (callback) callback();
   });
 }

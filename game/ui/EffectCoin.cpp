@@ -23,17 +23,6 @@ float Uniform(float lo, float hi) {
   return std::uniform_real_distribution<float>(lo, hi)(ListExtension::rng());
 }
 
-/// One coin of a running effect: done once it has finished the current phase (or is gone).
-struct CoinFlight {
-  engine::Ref<engine::Object> coin;
-  bool done = false;
-};
-using Flights = std::shared_ptr<std::vector<CoinFlight>>;
-
-bool AllDone(const Flights& flights) {
-  return std::all_of(flights->begin(), flights->end(), [](const CoinFlight& f) { return f.done || !f.coin; });
-}
-
 engine::Vec2 PositionOf(const engine::Object* o) {
   const engine::Vec3 p = o->transform().position();
   return {p.x, p.y};
@@ -92,41 +81,35 @@ engine::Routine EffectCoin::MoveCoins(int count, engine::Vec2 start, engine::Vec
   const int n = std::min(count, kMaxSprites);
   countObject = n;
   const float distance = engine::Vec2::Distance(start, end);
-  auto flights = std::make_shared<std::vector<CoinFlight>>();
-  // Named, not temporaries in the co_await expressions: g++ 12 destroys such temporaries twice.
-  const std::function<bool()> allDone = [flights] { return AllDone(flights); };
 
-  // Burst: every coin waits a moment, then leaps to its own point around the start.
+  // Burst: every coin waits a moment, then leaps to its own point around the start. A coin
+  // destroyed meanwhile only stops its own leap.
   const float burstTime = DurationFor(distance, speedExplore);
+  std::vector<engine::Ref<engine::Object>> coins;
+  std::vector<engine::Sequence> bursts;
   for (int i = 0; i < n; ++i) {
     const engine::Vec3 point{Uniform(start.x - widthRange, start.x + widthRange),
                              Uniform(start.y - heightRange, start.y + heightRange), 0};
     engine::Object* coin = TakeCoin();
-    flights->push_back({engine::Ref<engine::Object>(coin), false});
     if (!coin) continue;
+    coins.emplace_back(coin);
     coin->transform().SetPosition({start.x, start.y, 0});
-    engine::Sequence s = engine::Tweens::Sequence(*world());
+    engine::Sequence s = engine::Tweens::Sequence(*this);
     s.AppendInterval(Uniform(0, kMaxBurstDelay));
     s.Append(engine::Tweens::Move(engine::Ref<engine::Object>(coin), point, burstTime));
-    s.AppendCallback([flights, i] { (*flights)[size_t(i)].done = true; });
+    bursts.push_back(s);
   }
-  auto burst = engine::WaitUntil(allDone);
-  co_await burst;
+  for (const engine::Sequence& s : bursts) co_await s;
 
   // Flight: all together into the end point; each coin goes out on arrival.
   const float flightTime = DurationFor(distance, speedMove);
-  for (int i = 0; i < n; ++i) {
-    CoinFlight& f = (*flights)[size_t(i)];
-    f.done = false;
-    if (!f.coin) continue;
-    engine::Tweens::Move(f.coin, {end.x, end.y, 0}, flightTime).OnComplete([flights, i] {
-      CoinFlight& arrived = (*flights)[size_t(i)];
-      if (arrived.coin) arrived.coin->SetActive(false);
-      arrived.done = true;
-    });
-  }
-  auto flight = engine::WaitUntil(allDone);
-  co_await flight;
+  std::vector<engine::Tween> flights;
+  for (const engine::Ref<engine::Object>& coin : coins)
+    if (coin)
+      flights.push_back(engine::Tweens::Move(coin, {end.x, end.y, 0}, flightTime).OnComplete([coin] {
+        if (coin) coin->SetActive(false);
+      }));
+  for (const engine::Tween& t : flights) co_await t;
 
   if (callMoved) callMoved(count);
   if (counter) BumpCounter(counter.get());

@@ -8,15 +8,9 @@ STORYBET_REGISTER_COMPONENT(NotEnoughCoins, "NotEnoughCoins")
 void NotEnoughCoins::OnCreate() {
   PopupBase::OnCreate();
   Instance = engine::Ref<NotEnoughCoins>(this);
-  const engine::Ref<NotEnoughCoins> self(this);
   if (buttonOpenShowFreeGift)
-    buttonOpenShowFreeGift->onClick.AddListener([self] {
-      if (self) self->Answer(NumberTypeClick::FreeGiff);
-    });
-  if (buttonClose)
-    buttonClose->onClick.AddListener([self] {
-      if (self) self->Answer(NumberTypeClick::Close);
-    });
+    buttonOpenShowFreeGift->onClick.AddListener(*this, [this] { Answer(NumberTypeClick::FreeGiff); });
+  if (buttonClose) buttonClose->onClick.AddListener(*this, [this] { Answer(NumberTypeClick::Close); });
 }
 
 void NotEnoughCoins::OnDestroy() {

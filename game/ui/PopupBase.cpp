@@ -38,11 +38,9 @@ float PopupBase::AnimationLength(const std::string& name, engine::Animator* anim
 
 void PopupBase::AfterAnimation(float seconds, void (PopupBase::*then)()) {
   const bool unscaled = animator && animator->updateModeValue() == engine::AnimatorUpdateMode::UnscaledTime;
-  engine::Sequence s = world() ? engine::Tweens::Sequence(*world()) : engine::Tweens::Sequence();
+  engine::Sequence s = engine::Tweens::Sequence(*this);
   s.AppendInterval(seconds);
-  s.AppendCallback([self = engine::Ref<PopupBase>(this), then] {
-    if (self) (self.get()->*then)();  // virtual through the member pointer
-  });
+  s.AppendCallback([this, then] { (this->*then)(); });  // virtual through the member pointer
   s.SetUpdate(unscaled);
 }
 

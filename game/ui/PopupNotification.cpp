@@ -8,14 +8,11 @@ STORYBET_REGISTER_COMPONENT(PopupNotification, "PopupNotification")
 void PopupNotification::OnCreate() {
   PopupBase::OnCreate();
   Instance = engine::Ref<PopupNotification>(this);
-  const engine::Ref<PopupNotification> self(this);
   const std::pair<engine::Ref<engine::Button>*, bool> answers[] = {
       {&buttonOk, true}, {&buttonYes, true}, {&buttonNo, false}, {&buttonClose, false}};
   for (auto [button, ok] : answers)
     if (*button)
-      (*button)->onClick.AddListener([self, ok = ok] {
-        if (self) self->Answer(ok);
-      });
+      (*button)->onClick.AddListener(*this, [this, ok = ok] { Answer(ok); });
 }
 
 void PopupNotification::OnDestroy() {

@@ -14,6 +14,7 @@
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameSinks.h"
+#include "engine/tween/Tweens.h"
 
 using namespace engine;
 
@@ -453,4 +454,101 @@ TEST_F(AnimationWorld, FiguresDrawTheirPartsTintedBySkeletonColour) {
   out.Render(world);
   EXPECT_NEAR(at(1.5f, 3.0f).r, 0.0f, 0.05f);
   EXPECT_GT(at(1.5f, 3.0f).b, 0.5f);
+}
+
+// ---------------------------------------------------------------- waiting on entries
+
+TEST(AnimationEntries, AFinishedEntryStillReadsCompleteAfterTheNextTookOver) {
+  AnimationState s(TestData());
+  TrackEntry slash = s.SetAnimation(0, "Slash", false);
+  s.AddAnimation(0, "Idle", true, 0);
+  Advance(s, 0.6f);
+  EXPECT_EQ(s.GetCurrent(0).animationName(), "Idle");
+  EXPECT_FALSE(slash.IsValid()) << "no longer on its track";
+  EXPECT_TRUE(slash.IsComplete());
+  EXPECT_EQ(slash.completions(), 1);
+  EXPECT_FALSE(slash.interrupted());
+  TrackEntry idle = s.GetCurrent(0);
+  s.SetAnimation(0, "Walk", true);
+  EXPECT_TRUE(idle.interrupted());
+}
+
+TEST(AnimationQueue, ASlowedEntryMixingIntoTheNextStillReachesItsEnd) {
+  // Fall (0.6 s) at half speed lasts 1.2 s; the 0.2 s mix into Dead must end as Fall ends.
+  for (float scale : {0.5f, 1.0f, 2.0f}) {
+    auto data = TestData(0.2f);
+    AnimationState s(data);
+    Recorder r;
+    TrackEntry fall = s.SetAnimation(0, "Fall", false);
+    fall.SetTimeScale(scale);
+    r.Attach(fall);
+    r.Attach(s.AddAnimation(0, "Dead", true, 0));
+    const float fallSeconds = 0.6f / scale;
+    Advance(s, fallSeconds - 0.2f - 0.05f);
+    EXPECT_EQ(r.Count("Dead.start"), 0) << "scale " << scale;
+    Advance(s, 0.1f);
+    EXPECT_EQ(r.Count("Dead.start"), 1) << "scale " << scale << ": starts a mix before Fall's end";
+    Advance(s, 0.3f);
+    EXPECT_EQ(r.Count("Fall.complete"), 1) << "scale " << scale;
+    EXPECT_EQ(s.GetCurrent(0).animationName(), "Dead");
+  }
+}
+
+namespace {
+class Teller : public Component {
+ public:
+  std::vector<std::string> log;
+};
+}  // namespace
+
+TEST_F(AnimationWorld, RoutinesWaitForCompletionsAndEventsThroughHandlers) {
+  SkeletonAnimation* fig = MakeFigure();
+  auto* teller = world.CreateObject("teller")->AddComponent<Teller>();
+  auto note = [&](const std::string& what, bool reached) {
+    teller->log.push_back(what + (reached ? "" : " (cut)") + "@" + std::to_string(world.time().frameCount));
+  };
+  auto story = [&]() -> Routine {
+    TrackEntry slash = fig->SetAnimation(0, "Slash", false);
+    fig->AddAnimation(0, "Idle", true, 0);
+    note("hit", co_await WaitForEvent(slash, "Hit"));
+    note("slash done", co_await WaitForComplete(slash));
+    note("slash done again", co_await WaitForComplete(slash));  // already: at once
+    TrackEntry walk = fig->SetAnimation(0, "Walk", true);
+    note("walked twice", co_await WaitForComplete(walk, 2));
+    TrackEntry fall = fig->SetAnimation(0, "Fall", false);
+    TrackEntry replaced = fall;
+    auto cut = [&] { fig->SetAnimation(0, "Dead", false); };
+    Tweens::DelayedCall(0.1f, cut);
+    note("fall", co_await WaitForComplete(replaced));
+    note("unknown", co_await WaitForComplete(fig->SetAnimation(0, "NoSuchAnimation", false)));
+  };
+  const bool wasEnabled = Log::enabled();
+  Log::SetEnabled(false);  // the unknown name's warning
+  teller->StartRoutine(story());
+  for (int i = 0; i < 30; ++i) world.Step(0.1f);
+  Log::SetEnabled(wasEnabled);
+  // Each wait goes on at the routine tick after the animation update that fired the handler: Hit
+  // at 0.25 s (frame 3), Slash's end at 0.5 s (frame 5); Walk from frame 6 ends its second cycle
+  // in frame 21; Fall is replaced in frame 22 and the routine learns it in frame 23.
+  EXPECT_EQ(teller->log, (std::vector<std::string>{"hit@4", "slash done@6", "slash done again@6", "walked twice@22",
+                                                   "fall (cut)@23", "unknown (cut)@23"}));
+}
+
+TEST_F(AnimationWorld, WaitsTakeTemporaryEntriesAndNamesSafely) {
+  // Temporaries holding heap memory inside the co_await expressions, which g++ 12 handles badly
+  // for lambdas: these must be destroyed exactly once.
+  SkeletonAnimation* fig = MakeFigure();
+  auto* teller = world.CreateObject("teller")->AddComponent<Teller>();
+  auto story = [&]() -> Routine {
+    const bool slashed = co_await WaitForComplete(fig->SetAnimation(0, "Slash", false));
+    teller->log.push_back(slashed ? "slashed" : "cut");
+    const bool heard = co_await WaitForEvent(fig->SetAnimation(0, "Pick_Up", false),
+                                             std::string("an event name too long to be stored inline"));
+    teller->log.push_back(heard ? "heard" : "cut");
+  };
+  teller->StartRoutine(story());
+  for (int i = 0; i < 8; ++i) world.Step(0.1f);
+  fig->SetAnimation(0, "Idle", true);
+  for (int i = 0; i < 2; ++i) world.Step(0.1f);
+  EXPECT_EQ(teller->log, (std::vector<std::string>{"slashed", "cut"}));
 }

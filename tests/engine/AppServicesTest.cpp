@@ -11,6 +11,7 @@
 #include "engine/app/AppInfo.h"
 #include "engine/app/Application.h"
 #include "engine/app/Url.h"
+#include "engine/io/DeferredSaves.h"
 #include "engine/io/Log.h"
 #include "engine/io/Preferences.h"
 
@@ -105,6 +106,41 @@ TEST(Application, RequestQuitEndsTheRunInAnOrderlyWay) {
   });
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(frames, 3);
+}
+
+TEST(Application, StartUpAndEachFrameWriteTheirSavesOnce) {
+  const auto dir = std::filesystem::temp_directory_path() / ("storybet-app-saves-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const auto file = dir / "prefs.json";
+  Preferences::Open(file);
+  Options options;
+  options.headless = true;
+  options.frames = 3;
+  const long long base = DeferredSaves::writes();
+  std::vector<long long> seenInFrame;
+  {
+    Application app(options);
+    std::string error;
+    ASSERT_TRUE(app.Init(error)) << error;
+    Preferences::SetInt("startup", 1);  // start-up saves as the game's first-run setup does
+    Preferences::Save();
+    Preferences::Save();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    app.AddFrameCallback([&] {
+      for (int i = 0; i < 3; ++i) {
+        Preferences::SetInt("frame", app.world().time().frameCount);
+        Preferences::Save();
+      }
+      seenInFrame.push_back(DeferredSaves::writes() - base);
+    });
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(DeferredSaves::writes() - base, 4) << "start-up with the first frame, two more frames, the quit";
+  }
+  EXPECT_EQ(seenInFrame, (std::vector<long long>{0, 1, 2})) << "each frame's write lands at its end";
+  Preferences::Open(file);
+  EXPECT_EQ(Preferences::GetInt("startup"), 1);
+  EXPECT_EQ(Preferences::GetInt("frame"), 3);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Application, TargetFrameRateSetting) {

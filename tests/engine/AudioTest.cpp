@@ -1,7 +1,8 @@
 // Audio: clips by resource path, and source states and timings on the unscaled clock.
 #include <gtest/gtest.h>
 
-#include <SDL_mixer.h>
+#include <SDL.h>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,7 +16,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/MixerAudioBackend.h"
+#include "engine/audio/SdlAudioBackend.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/io/Log.h"
@@ -58,6 +59,35 @@ void WriteWav(const fs::path& file, double seconds) {
   w += "data";
   Put32(w, samples);
   w.append(samples, static_cast<char>(128));
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << w;
+}
+
+// A WAV header of the given encoding over `bytes` of zeros (tag 0xFFFE: the extensible form naming
+// `subTag`).
+void WriteWavAs(const fs::path& file, uint16_t tag, uint16_t subTag, uint16_t bits, uint16_t channels, uint32_t bytes) {
+  std::string fmt, w;
+  Put16(fmt, tag);
+  Put16(fmt, channels);
+  Put32(fmt, 22050);
+  Put32(fmt, 22050u * channels * bits / 8);
+  Put16(fmt, static_cast<uint16_t>(channels * bits / 8));
+  Put16(fmt, bits);
+  if (tag == 0xFFFE) {
+    Put16(fmt, 22);
+    Put16(fmt, bits);
+    Put32(fmt, 0);
+    Put16(fmt, subTag);
+    fmt.append(14, '\0');  // the rest of the sub-format's identifier
+  }
+  w += "RIFF";
+  Put32(w, static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + bytes));
+  w += "WAVEfmt ";
+  Put32(w, static_cast<uint32_t>(fmt.size()));
+  w += fmt;
+  w += "data";
+  Put32(w, bytes);
+  w.append(bytes, '\0');
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << w;
 }
@@ -322,37 +352,85 @@ TEST_F(AudioFixture, VoicesFollowTheLogicalStates) {
                                              "start Sounds/Characters/Wolf run paused v50", "resume 1", "stop 1"}));
 }
 
-TEST_F(AudioFixture, MixerChannelsFollowTheSources) {
+TEST_F(AudioFixture, DeviceVoicesFollowTheSources) {
   // SDL's silent "dummy" driver stands in for a sound card.
   const char* saved = std::getenv("SDL_AUDIODRIVER");
   const std::string savedDriver = saved ? saved : "";
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::string error;
-  auto mixer = MixerAudioBackend::Open(error);
+  auto owned = SdlAudioBackend::Open(error);
   if (saved) setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
   else unsetenv("SDL_AUDIODRIVER");
-  if (!mixer) GTEST_SKIP() << "no SDL dummy audio driver: " << error;
-  Audio::SetBackend(std::move(mixer));
+  if (!owned) GTEST_SKIP() << "no SDL dummy audio driver: " << error;
+  SdlAudioBackend* device = owned.get();
+  Audio::SetBackend(std::move(owned));
 
   std::vector<AudioSource*> sources;
-  for (int i = 0; i < 20; ++i) {  // more than the 16 channels opened at first
+  for (int i = 0; i < 20; ++i) {
     auto* s = world.CreateObject("s" + std::to_string(i))->AddComponent<AudioSource>();
     s->SetClip(i % 2 ? clip15 : Resources::LoadAudio("Sounds/Musics/Tune"));  // the fake Ogg cannot decode
     s->Play();
     sources.push_back(s);
   }
-  EXPECT_EQ(Mix_Playing(-1), 10);
+  EXPECT_EQ(device->soundingVoices(), 10);
   AudioListener::SetPause(true);
-  EXPECT_EQ(Mix_Paused(-1), 10);
+  EXPECT_EQ(device->pausedVoices(), 10);
   AudioListener::SetPause(false);
-  EXPECT_EQ(Mix_Paused(-1), 0);
+  EXPECT_EQ(device->pausedVoices(), 0);
   for (auto* s : sources) EXPECT_TRUE(s->isPlaying());  // silent or not, the logic is the same
   world.Destroy(sources[1]->object());
   Run(1);
-  EXPECT_EQ(Mix_Playing(-1), 9);
+  EXPECT_EQ(device->soundingVoices(), 9);
   Run(90);
-  EXPECT_EQ(Mix_Playing(-1), 0);
+  EXPECT_EQ(device->soundingVoices(), 0);
   Audio::SetBackend(nullptr);  // closes the device
+}
+
+TEST_F(AudioFixture, TheHeaderTellsWhereTheSamplesAreAndHowTheyAreStored) {
+  struct Case {
+    uint16_t tag, subTag, bits;
+    int wantBits;
+    bool wantFloat;
+  };
+  const Case cases[] = {{1, 0, 16, 16, false},     {3, 0, 32, 32, true},      {0xFFFE, 1, 16, 16, false},
+                        {0xFFFE, 3, 32, 32, true}, {2, 0, 4, 0, false}};  // ADPCM: not PCM
+  for (const Case& c : cases) {
+    const fs::path file = root / "layout.wav";
+    WriteWavAs(file, c.tag, c.subTag, c.bits, 2, 4000);
+    std::string error;
+    AudioClipPtr clip = AudioClip::FromFile("layout", file, error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->pcm().bits, c.wantBits) << "tag " << c.tag;
+    EXPECT_EQ(clip->pcm().isFloat, c.wantFloat) << "tag " << c.tag;
+    EXPECT_EQ(clip->pcm().offset, c.tag == 0xFFFE ? 68u : 44u);
+    EXPECT_EQ(clip->pcm().bytes, 4000u);
+  }
+  EXPECT_EQ(clip15->pcm().offset, 70u) << "past the LIST chunk";
+  EXPECT_EQ(clip15->pcm().bits, 8);
+}
+
+TEST_F(AudioFixture, DeviceVoicesStreamToTheirEndOrLoop) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  auto device = SdlAudioBackend::Open(error);
+  unsetenv("SDL_AUDIODRIVER");
+  if (!device) GTEST_SKIP() << "no SDL dummy audio driver: " << error;
+  AudioClipPtr shortClip = Resources::LoadAudio("Main Music");  // 0.25 s
+  ASSERT_TRUE(shortClip);
+  const int once = device->StartVoice(*shortClip, false, 1, false);
+  const int looped = device->StartVoice(*shortClip, true, 1, false);
+  const int held = device->StartVoice(*shortClip, false, 1, true);
+  ASSERT_GE(once, 0);
+  ASSERT_GE(looped, 0);
+  ASSERT_GE(held, 0);
+  // The dummy device consumes samples in real time: wait (bounded) for the single pass to run out.
+  for (int i = 0; i < 500 && device->soundingVoices() > 2; ++i) SDL_Delay(10);
+  EXPECT_EQ(device->soundingVoices(), 2) << "the looped voice goes round, the held one waits";
+  EXPECT_EQ(device->pausedVoices(), 1);
+  device->StopVoice(looped);
+  device->StopVoice(once);
+  EXPECT_EQ(device->soundingVoices(), 1);
+  EXPECT_EQ(device->StartVoice(*Resources::LoadAudio("Sounds/Musics/Tune"), false, 1, false), -1) << "Ogg: silent";
 }
 
 TEST_F(AudioFixture, SceneFieldsNameTheClipByPath) {

@@ -2,10 +2,15 @@
 // (spelt exactly), and the animations whose handlers wait for an event carry one.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/anim/SkeletonData.h"
+#include "engine/io/Paths.h"
 
 using namespace engine;
 
@@ -135,4 +140,40 @@ TEST(FiguresData, SharedMotionsKeepTheirTiming) {
   EXPECT_EQ(pick[2].name, "Throw");
   // Figures of one kind can look different.
   EXPECT_GE(man->skins().size(), 3u);
+}
+
+TEST(FiguresData, KindsWithTheSameMotionsShareOneSetOnDiskAndInMemory) {
+  auto man = SkeletonData::Load("HumanNormal");
+  auto gunner = SkeletonData::Load("HumanGun");
+  ASSERT_TRUE(man && gunner);
+  EXPECT_EQ(&man->animations(), &gunner->animations()) << "one copy for the kinds of one set";
+  EXPECT_TRUE(Paths::FindAsset("skeletons/animations/HumanNormal.json"));
+  auto horse = SkeletonData::Load("Horse");
+  ASSERT_TRUE(horse);
+  EXPECT_NE(&horse->animations(), &man->animations());
+}
+
+TEST(FiguresData, ASetResolvesAgainstEachRigAndAMissingSetIsNamed) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("storybet-sets-" + std::to_string(::getpid()));
+  fs::create_directories(root / "skeletons/animations");
+  std::ofstream(root / "skeletons/animations/Wave.json")
+      << R"({"animations": {"Wave": {"duration": 1, "bones": {"arm": {"rotate": [[0, 0], [1, 90]]}}}}})";
+  const auto saved = Paths::AssetRoots();
+  Paths::SetAssetRoots({root});
+  SkeletonData::ClearCache();
+  std::string error;
+  auto a = SkeletonData::FromJson(nlohmann::json::parse(R"({"bones": [{"name": "root"}, {"name": "arm", "parent": "root"}],
+                                                            "animationSet": "Wave"})"), "A", error);
+  auto b = SkeletonData::FromJson(nlohmann::json::parse(R"({"bones": [{"name": "root"}, {"name": "leg", "parent": "root"},
+                                                            {"name": "arm", "parent": "root"}], "animationSet": "Wave"})"), "B", error);
+  auto c = SkeletonData::FromJson(nlohmann::json::parse(R"({"bones": [{"name": "root"}], "animationSet": "Gone"})"), "C", error);
+  Paths::SetAssetRoots(saved);
+  SkeletonData::ClearCache();
+  fs::remove_all(root);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->FindAnimation("Wave")->bones.at(0).bone, 1);
+  EXPECT_EQ(b->FindAnimation("Wave")->bones.at(0).bone, 2) << "the same set on another rig keeps its own indices";
+  EXPECT_FALSE(c);
+  EXPECT_EQ(error, "C: animationSet: set 'Gone' not found");
 }

@@ -13,6 +13,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/io/DeferredSaves.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/sdk/Notifications.h"
@@ -102,6 +103,24 @@ TEST_F(NotificationsTest, IdsIncreaseFromOneAndAreNeverReusedAcrossRestarts) {
   EXPECT_TRUE(pending[0].reschedule);
   EXPECT_EQ(Schedule(*m, "d", 60min), 4);
   EXPECT_FALSE(fs::exists(dir_ / "notifications.json.tmp"));
+}
+
+TEST_F(NotificationsTest, ChangesWithinAFrameAreWrittenOnceAndAServiceGoingAwayWritesItsLast) {
+  const long long before = engine::DeferredSaves::writes();
+  {
+    engine::DeferredSaves::Scope frame;
+    NotificationManager& m = Launch();
+    for (int i = 0; i < 15; ++i) m.Cancel(Schedule(m, "r" + std::to_string(i), 60min));
+    Schedule(m, "kept", 30min);
+    EXPECT_FALSE(fs::exists(dir_ / "notifications.json"));
+    world_.reset();  // the service ends inside the frame: its change must not wait for a dead owner
+    EXPECT_TRUE(fs::exists(dir_ / "notifications.json"));
+  }
+  EXPECT_EQ(engine::DeferredSaves::writes() - before, 1);
+  const auto& pending = Launch().Service().pending();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].notification.title, "kept");
+  EXPECT_EQ(pending[0].id(), 16);
 }
 
 TEST_F(NotificationsTest, CancelOfAnUnknownOrStaleIdChangesNothing) {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/io/DeferredSaves.h"
 #include "engine/io/Log.h"
 #include "engine/io/Preferences.h"
 
@@ -120,6 +121,48 @@ TEST_F(PreferencesTest, SaveLeavesNoTemporaryAndKeepsThePreviousCopy) {
   EXPECT_FALSE(fs::exists(Sibling(".tmp")));
   EXPECT_NE(ReadText(Sibling(".bak")).find("\"coinTotal\": 1"), std::string::npos);
   EXPECT_NE(ReadText(file).find("\"coinTotal\": 2"), std::string::npos);
+  ASSERT_TRUE(Preferences::Save());  // nothing changed: the file is not rewritten
+  EXPECT_NE(ReadText(Sibling(".bak")).find("\"coinTotal\": 1"), std::string::npos) << "still the copy before";
+  fs::remove(file);
+  ASSERT_TRUE(Preferences::Save());  // but a file that went away is written again
+  EXPECT_NE(ReadText(file).find("\"coinTotal\": 2"), std::string::npos);
+}
+
+TEST_F(PreferencesTest, SavesWithinAScopeAreWrittenOnceWhenTheOutermostScopeCloses) {
+  using engine::DeferredSaves;
+  const long long before = DeferredSaves::writes();
+  {
+    DeferredSaves::Scope frame;
+    for (int i = 1; i <= 4; ++i) {
+      Preferences::SetInt("coinTotal", i);
+      EXPECT_TRUE(Preferences::Save());
+    }
+    {
+      DeferredSaves::Scope inner;  // a nested scope writes nothing of its own
+      Preferences::SetString("playerName", "Ann");
+      Preferences::Save();
+    }
+    EXPECT_FALSE(fs::exists(file)) << "nothing is written before the frame ends";
+    Preferences::SetInt("isMusic", 0);  // set after the last save, still in the frame: written too
+  }
+  EXPECT_EQ(DeferredSaves::writes() - before, 1);
+  Preferences::Open(file);
+  EXPECT_EQ(Preferences::GetInt("coinTotal"), 4);
+  EXPECT_EQ(Preferences::GetString("playerName"), "Ann");
+  EXPECT_EQ(Preferences::GetInt("isMusic", 1), 0);
+  EXPECT_FALSE(fs::exists(Sibling(".tmp")));
+}
+
+TEST_F(PreferencesTest, ReopeningWritesAWaitingSaveToTheFileItWasAskedFor) {
+  engine::DeferredSaves::Scope frame;
+  Preferences::SetInt("coinTotal", 5);
+  Preferences::Save();
+  const fs::path other = dir / "other.json";
+  Preferences::Open(other);
+  EXPECT_FALSE(Preferences::HasKey("coinTotal"));
+  EXPECT_NE(ReadText(file).find("\"coinTotal\": 5"), std::string::npos);
+  Preferences::Open(file);
+  EXPECT_EQ(Preferences::GetInt("coinTotal"), 5);
 }
 
 TEST_F(PreferencesTest, ATornTemporaryFromAnInterruptedSaveIsIgnoredAndRemoved) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -839,16 +838,12 @@ TEST(RenderScreenshotTest, HeadlessRunWritesTheFrameAtTheGivenTimeAndQuits) {
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(FrameSinkExitStatus(app), 0);
   EXPECT_EQ(framesAtShot, 30);
-  SDL_Surface* png = IMG_Load(file.string().c_str());
-  ASSERT_TRUE(png) << IMG_GetError();
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
-  EXPECT_EQ(rgba->w, 1920);
-  EXPECT_EQ(rgba->h, 1080);
-  auto at = [&](int x, int y) { return static_cast<uint32_t*>(rgba->pixels)[y * (rgba->pitch / 4) + x]; };
-  EXPECT_EQ(at(960, 540), PackRGBA(255, 0, 0, 255));
-  EXPECT_EQ(at(10, 10), PackColor(kBackground));
-  SDL_FreeSurface(rgba);
-  SDL_FreeSurface(png);
+  auto png = Texture::Load(file, error);
+  ASSERT_TRUE(png) << error;
+  EXPECT_EQ(png->width(), 1920);
+  EXPECT_EQ(png->height(), 1080);
+  EXPECT_EQ(png->At(960, 540), PackRGBA(255, 0, 0, 255));  // opaque: premultiplied is the same
+  EXPECT_EQ(png->At(10, 10), PackColor(kBackground));
   std::filesystem::remove(file);
 }
 

@@ -142,5 +142,5 @@ TEST_F(RoutineTest, ARoutineCanStartAnotherAndACopyOfItself) {
   Frames(40);
   EXPECT_EQ(generations, 3);
   ASSERT_EQ(trace.size(), 1u);
-  EXPECT_EQ(trace[0], "child done at 13") << "the child ends on frame 12, the parent sees it the frame after";
+  EXPECT_EQ(trace[0], "child done at 12") << "the child ends on frame 12, the parent goes on in that frame";
 }

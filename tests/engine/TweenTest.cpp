@@ -443,7 +443,7 @@ TEST_F(TweenTest, GenericTweensWriteThroughTheirSetters) {
   EXPECT_EQ(c, (Color{0.5f, 0.25f, 0, 0.5f}));
 }
 
-TEST_F(TweenTest, ADestroyedTargetStopsItsTweenAndSequenceSilently) {
+TEST_F(TweenTest, ADestroyedTargetStopsItsOwnTweenSilentlyAndTheSequenceGoesOn) {
   Object* doomed = world.CreateObject("doomed");
   Ref<Object> doomedRef(doomed);
   Holder* h = obj->AddComponent<Holder>();
@@ -458,7 +458,8 @@ TEST_F(TweenTest, ADestroyedTargetStopsItsTweenAndSequenceSilently) {
   world.Destroy(h);
   const int writesBefore = writes;
   Frames(8, 0.25f);
-  EXPECT_TRUE(trace.empty());
+  // The move's own completion is gone; the story callback after it still runs at its time.
+  EXPECT_EQ(trace, (std::vector<std::string>{"after@4", "seqDone@4"}));
   EXPECT_FALSE(s.IsActive());
   EXPECT_FALSE(alone.IsActive());
   EXPECT_EQ(writes, writesBefore);
@@ -466,10 +467,11 @@ TEST_F(TweenTest, ADestroyedTargetStopsItsTweenAndSequenceSilently) {
   EXPECT_FALSE(other.IsActive());
 
   // A target already gone when the tween is built: the same, from the first update.
+  trace.clear();
   auto late = Tweens::Sequence();
-  late.Append(Tweens::MoveX(doomedRef, 1, 0.5f)).AppendCallback(Mark("never"));
+  late.Append(Tweens::MoveX(doomedRef, 1, 0.5f).OnComplete(Mark("never"))).AppendCallback(Mark("still"));
   Frames(4, 0.25f);
-  EXPECT_TRUE(trace.empty());
+  EXPECT_EQ(trace, (std::vector<std::string>{"still@12"}));
   EXPECT_EQ(world.System<TweenSystem>().activeCount(), 0u);
 }
 

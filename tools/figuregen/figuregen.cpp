@@ -2,7 +2,8 @@
 // shared rigs (humanoid, quadruped, spider, vehicles, hand, web), per-kind builds, accessories and
 // palettes, and one library of motions.
 //
-//   figuregen OUTPUT_ASSETS_DIR        writes OUTPUT_ASSETS_DIR/skeletons/*.json
+//   figuregen OUTPUT_ASSETS_DIR        writes OUTPUT_ASSETS_DIR/skeletons/*.json (and the animation
+//                                      sets several kinds share, skeletons/animations/*.json)
 //   figuregen --list                   prints the kinds
 //
 // Conventions of the data (see engine/anim/SkeletonData.h): world units, y up, the origin between
@@ -28,7 +29,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 float Rad(float d) { return d * kPi / 180.0f; }
-float R3(float v) { return std::round(v * 1000.0f) / 1000.0f; }
+// Millimetres and thousandths of a degree or second are all the data needs; rounding in double keeps
+// the file's text as short as the value (0.62, not the float's 0.6200000047683716).
+double R3(double v) { return std::round(v * 1000.0) / 1000.0; }
 
 struct V2 {
   float x = 0, y = 0;
@@ -176,6 +179,43 @@ class Rig {
     return out;
   }
 };
+
+// Every kind's data, in the order made; written at the end so that kinds with the very same
+// animations can share one set file.
+std::vector<std::pair<std::string, json>>& Outputs() {
+  static std::vector<std::pair<std::string, json>> all;
+  return all;
+}
+
+void Output(const std::string& kind, json data) { Outputs().emplace_back(kind, std::move(data)); }
+
+// Animations used by two kinds or more go to skeletons/animations/<first kind>.json, and those
+// kinds name the set instead of holding a copy.
+void WriteAll(const std::filesystem::path& dir) {
+  std::map<std::string, std::vector<size_t>> users;  // by the animations' text
+  std::vector<std::string> order;
+  for (size_t i = 0; i < Outputs().size(); ++i) {
+    // Compared with the keys sorted: kinds list the same animations in different orders.
+    std::string text = nlohmann::json::parse(Outputs()[i].second["animations"].dump()).dump();
+    if (!users.count(text)) order.push_back(text);
+    users[text].push_back(i);
+  }
+  const std::filesystem::path sets = dir / "animations";
+  std::filesystem::remove_all(sets);
+  std::filesystem::create_directories(sets);
+  for (const std::string& text : order) {
+    const std::vector<size_t>& kinds = users[text];
+    if (kinds.size() < 2) continue;
+    const std::string set = Outputs()[kinds[0]].first;
+    std::ofstream(sets / (set + ".json")) << json{{"animations", Outputs()[kinds[0]].second["animations"]}}.dump() << "\n";
+    for (size_t i : kinds) {
+      json& data = Outputs()[i].second;
+      data.erase("animations");
+      data["animationSet"] = set;
+    }
+  }
+  for (auto& [kind, data] : Outputs()) std::ofstream(dir / (kind + ".json")) << data.dump() << "\n";
+}
 
 // ---------------------------------------------------------------- animation building
 
@@ -818,7 +858,7 @@ std::vector<Anim> HumanMotions(const Humanoid& h) {
   return out;
 }
 
-void WriteHumanoid(const Humanoid& h, const std::filesystem::path& dir) {
+void WriteHumanoid(const Humanoid& h) {
   Rig r(h.body.s);
   auto pal = BasePalette();
   for (auto& [k, v] : h.palette) pal[k] = v;
@@ -854,7 +894,7 @@ void WriteHumanoid(const Humanoid& h, const std::filesystem::path& dir) {
   // Every figure of this rig also knows the whole library, so a script asking any humanoid for
   // any of these finds it.
   for (auto& [n, a] : lib) write(n, n);
-  std::ofstream(dir / (h.kind + ".json")) << r.Write(h.kind).dump() << "\n";
+  Output(h.kind, r.Write(h.kind));
 }
 
 // ---------------------------------------------------------------- quadrupeds
@@ -951,7 +991,7 @@ void BeastParts(Rig& r, const Beast& b) {
   if (b.wings) r.Poly("wing_r", "wing_r", {{0, 0}, {-0.25f, 0.85f}, {-1.0f, 0.7f}, {-0.8f, 0.35f}, {-1.0f, 0.05f}, {-0.45f, 0.05f}}, "wing");
 }
 
-void WriteBeast(const Beast& b, const std::vector<std::string>& names, const std::filesystem::path& dir) {
+void WriteBeast(const Beast& b, const std::vector<std::string>& names) {
   Rig r(b.s);
   std::map<std::string, std::string> pal = {{"outline", "#2a2320"}, {"eye", "#ffffff"}, {"pupil", "#1d1d1d"}, {"dark", "#222222"},
                                             {"hoof", "#3b2f28"},    {"horn", "#efe6cf"}, {"fire", "#ffa31a"},  {"saddleCol", "#7a2f22"},
@@ -1040,12 +1080,12 @@ void WriteBeast(const Beast& b, const std::vector<std::string>& names, const std
     }
     Emit(r, it->second, nullptr, "body");
   }
-  std::ofstream(dir / (b.kind + ".json")) << r.Write(b.kind).dump() << "\n";
+  Output(b.kind, r.Write(b.kind));
 }
 
 // ---------------------------------------------------------------- spider, web, vehicles, hand
 
-void WriteSpider(const std::filesystem::path& dir) {
+void WriteSpider() {
   Rig r(1.2f);
   for (auto [k, v] : std::map<std::string, std::string>{{"outline", "#1a1416"}, {"body", "#3c2f3a"}, {"bodyDark", "#2a2029"},
                                                         {"mark", "#c8302c"}, {"eye", "#ff4a3a"}, {"fang", "#efe6cf"}})
@@ -1115,10 +1155,10 @@ void WriteSpider(const std::filesystem::path& dir) {
     return Merge(y(0.08f * std::fabs(S(ph))), {{"leg_0l", 60 + 15 * S(2 * ph)}, {"leg_0r", 55 - 15 * S(2 * ph)}, {"body", 8}});
   }));
   for (auto& a : all) Emit(r, a, nullptr, "body");
-  std::ofstream(dir / "Spider.json") << r.Write("Spider").dump() << "\n";
+  Output("Spider", r.Write("Spider"));
 }
 
-void WriteWeb(const std::filesystem::path& dir) {
+void WriteWeb() {
   Rig r(1);
   r.palette["outline"] = "#e8eef5";
   r.palette["thread"] = "#e8eef5";
@@ -1149,7 +1189,7 @@ void WriteWeb(const std::filesystem::path& dir) {
   for (int i = 0; i < 8; ++i) brk.Tint("spoke" + std::to_string(i), {{0, "#ffffffff"}, {0.6f, "#ffffff00"}});
   for (int ring = 1; ring <= 3; ++ring) brk.Tint("ring" + std::to_string(ring), {{0, "#ffffffff"}, {0.45f, "#ffffff00"}});
   Emit(r, brk, nullptr);
-  std::ofstream(dir / "SpiderWeb.json") << r.Write("SpiderWeb").dump() << "\n";
+  Output("SpiderWeb", r.Write("SpiderWeb"));
 }
 
 void Wheel(Rig& r, const std::string& n, float radius) {
@@ -1159,7 +1199,7 @@ void Wheel(Rig& r, const std::string& n, float radius) {
   r.Part(n + "_spoke2", n, "rect", 0, 0, radius * 0.16f, radius * 1.05f, 0, "tyre", true, "");
 }
 
-void WriteCar(const std::filesystem::path& dir) {
+void WriteCar() {
   Rig r(1);
   for (auto [k, v] : std::map<std::string, std::string>{{"outline", "#22201e"}, {"paint", "#d8332b"}, {"paintDark", "#a82520"},
                                                         {"glass", "#a8dcf0"}, {"tyre", "#242424"}, {"hub", "#c9cfd6"},
@@ -1191,10 +1231,10 @@ void WriteCar(const std::filesystem::path& dir) {
   // The sampled wheel turn wraps from -330 back to 0 at the loop point; give it the last key.
   r.anims["Ride_Car"]["bones"]["wheel_f"]["rotate"].back()[1] = -360;
   r.anims["Ride_Car"]["bones"]["wheel_b"]["rotate"].back()[1] = -360;
-  std::ofstream(dir / "Car.json") << r.Write("Car").dump() << "\n";
+  Output("Car", r.Write("Car"));
 }
 
-void WriteBike(const std::filesystem::path& dir) {
+void WriteBike() {
   Rig r(1);
   for (auto [k, v] : std::map<std::string, std::string>{{"outline", "#22201e"}, {"paint", "#2f8f4f"}, {"paintDark", "#236b3b"},
                                                         {"tyre", "#242424"}, {"hub", "#c9cfd6"}, {"metal", "#9aa3ad"},
@@ -1223,10 +1263,10 @@ void WriteBike(const std::filesystem::path& dir) {
   }), nullptr, "body");
   r.anims["Ride_Bike"]["bones"]["wheel_f"]["rotate"].back()[1] = -360;
   r.anims["Ride_Bike"]["bones"]["wheel_b"]["rotate"].back()[1] = -360;
-  std::ofstream(dir / "Motorbike.json") << r.Write("Motorbike").dump() << "\n";
+  Output("Motorbike", r.Write("Motorbike"));
 }
 
-void WriteHand(const std::filesystem::path& dir) {
+void WriteHand() {
   Rig r(1);
   for (auto [k, v] : std::map<std::string, std::string>{{"outline", "#3a2a22"}, {"skin", "#ffd9b8"}, {"skinDark", "#eebd98"},
                                                         {"ring", "#ffffff"}, {"cuff", "#4a78c8"}})
@@ -1254,7 +1294,7 @@ void WriteHand(const std::filesystem::path& dir) {
   touch.Tint("ripple", {{0, "#ffffffff"}, {0.25f, "#ffffffff"}, {0.7f, "#ffffff00"}});
   Emit(r, touch, nullptr, "hand");
   Emit(r, Sampled("Idle", 1.2f, 8, [](float ph) { return Pose{{"hip.y", 0.04f * S(ph)}, {"hand", 2 * S(ph)}}; }), nullptr, "hand");
-  std::ofstream(dir / "HandGuide.json") << r.Write("HandGuide").dump() << "\n";
+  Output("HandGuide", r.Write("HandGuide"));
 }
 
 // ---------------------------------------------------------------- the kinds
@@ -1628,12 +1668,13 @@ int main(int argc, char** argv) {
   }
   std::filesystem::path dir = std::filesystem::path(argv[1]) / "skeletons";
   std::filesystem::create_directories(dir);
-  for (auto& h : humans) WriteHumanoid(h, dir);
-  for (auto& [b, names] : beasts) WriteBeast(b, names, dir);
-  WriteSpider(dir);
-  WriteWeb(dir);
-  WriteCar(dir);
-  WriteBike(dir);
-  WriteHand(dir);
+  for (auto& h : humans) WriteHumanoid(h);
+  for (auto& [b, names] : beasts) WriteBeast(b, names);
+  WriteSpider();
+  WriteWeb();
+  WriteCar();
+  WriteBike();
+  WriteHand();
+  WriteAll(dir);
   return 0;
 }

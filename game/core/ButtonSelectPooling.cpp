@@ -1,0 +1,3 @@
+#include "game/core/ButtonSelectPooling.h"
+
+STORYBET_REGISTER_COMPONENT(ButtonSelectPooling, "ButtonSelectPooling")

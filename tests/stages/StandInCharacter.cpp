@@ -1,0 +1,30 @@
+#include "stages/StandInCharacter.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/tween/Tweens.h"
+#include "game/core/ButtonSelectManager.h"
+
+STORYBET_REGISTER_COMPONENT(StandInCharacter, "StandInCharacter")
+
+void StandInCharacter::OnCreate() {
+  if (!isShowButtonSelect) return;
+  if (ButtonSelectManager* manager = ButtonSelectManager::Instance())
+    buttonSelect = engine::Ref<ButtonSelect>(manager->GetButtonSelect(GetInstanceID(), object(), isCorrect, 120, 245, 2.4f));
+}
+
+void StandInCharacter::SetActionCharacter(const std::string& name, bool loop) {
+  animAction = name;
+  if (skeletonAnimation) skeletonAnimation->SetAnimation(0, name, loop);
+}
+
+void StandInCharacter::AddActionCharacter(const std::string& name, bool loop, float delay) {
+  animAction = name;
+  if (skeletonAnimation) skeletonAnimation->AddAnimation(0, name, loop, delay);
+}
+
+void StandInCharacter::ExploreBlood(float height) { bloodHeights.push_back(height); }
+
+void StandInCharacter::HandleDestroy() {
+  engine::Tweens::Sequence(*this).AppendInterval(kVanishSeconds).AppendCallback([this] { object()->SetActive(false); });
+}
