@@ -369,7 +369,6 @@ TEST(ListExtensionTest, GetDurationOfAClipOrTheDefaultWithALogLine) {
   // Earlier tests in the same process may have switched the game log off.
   engine::Log::SetEnabled(true);
   std::vector<std::string> lines;
-  engine::Log::SetEnabled(true);  // a game scene loaded by an earlier test may have turned it off
   engine::Log::SetSink([&](engine::Log::Level, const std::string& line) { lines.push_back(line); });
   auto clip = AudioClipMP3::GetClip(DataGame::winSound, 0);
   ASSERT_NE(clip, nullptr);
