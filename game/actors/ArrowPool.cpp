@@ -1,0 +1,3 @@
+#include "game/actors/ArrowPool.h"
+
+STORYBET_REGISTER_COMPONENT(ArrowPool, "ArrowPool")

@@ -1,0 +1,3 @@
+#include "game/actors/ChangeColorSpineSkeletonAnimation.h"
+
+STORYBET_REGISTER_COMPONENT(ChangeColorSpineSkeletonAnimation, "ChangeColorSpineSkeletonAnimation")

@@ -1,0 +1,3 @@
+#include "game/actors/ChangeColorSpineSkeletonMecanim.h"
+
+STORYBET_REGISTER_COMPONENT(ChangeColorSpineSkeletonMecanim, "ChangeColorSpineSkeletonMecanim")

@@ -1,0 +1,3 @@
+#include "game/actors/ElfKing.h"
+
+STORYBET_REGISTER_COMPONENT(ElfKing, "ElfKing")

@@ -1,0 +1,17 @@
+#pragma once
+// The elf king: a character with its animation names.
+#include "engine/core/Registry.h"
+#include "game/actors/CharacterBase.h"
+
+class ElfKing : public CharacterBase {
+ public:
+  static constexpr const char* deadAnim = "Dead";
+  static constexpr const char* fallAnim = "Fall";
+  static constexpr const char* idleAnim = "Idle";
+  static constexpr const char* rideHorseAnim = "Ride Horse";
+  static constexpr const char* rideHorseAndCommandAnim = "Ride Horse_To_Command";
+  static constexpr const char* runAnim = "Run";
+  static constexpr const char* scareAnim = "Scare";
+  static constexpr const char* walkAnim = "Walk";
+  static constexpr const char* winAnim = "Win";
+};

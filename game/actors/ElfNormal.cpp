@@ -1,0 +1,3 @@
+#include "game/actors/ElfNormal.h"
+
+STORYBET_REGISTER_COMPONENT(ElfNormal, "ElfNormal")

@@ -1,0 +1,3 @@
+#include "game/actors/ElfWoman.h"
+
+STORYBET_REGISTER_COMPONENT(ElfWoman, "ElfWoman")

@@ -1,0 +1,3 @@
+#include "game/actors/Emissary.h"
+
+STORYBET_REGISTER_COMPONENT(Emissary, "Emissary")

@@ -1,0 +1,3 @@
+#include "game/actors/Golem.h"
+
+STORYBET_REGISTER_COMPONENT(Golem, "Golem")

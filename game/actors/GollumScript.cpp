@@ -1,0 +1,3 @@
+#include "game/actors/GollumScript.h"
+
+STORYBET_REGISTER_COMPONENT(GollumScript, "GollumScript")

@@ -1,0 +1,3 @@
+#include "game/actors/HorseScript.h"
+
+STORYBET_REGISTER_COMPONENT(HorseScript, "HorseScript")

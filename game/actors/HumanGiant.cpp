@@ -1,0 +1,3 @@
+#include "game/actors/HumanGiant.h"
+
+STORYBET_REGISTER_COMPONENT(HumanGiant, "HumanGiant")

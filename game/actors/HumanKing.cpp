@@ -1,0 +1,3 @@
+#include "game/actors/HumanKing.h"
+
+STORYBET_REGISTER_COMPONENT(HumanKing, "HumanKing")

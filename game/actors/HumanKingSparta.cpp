@@ -1,0 +1,3 @@
+#include "game/actors/HumanKingSparta.h"
+
+STORYBET_REGISTER_COMPONENT(HumanKingSparta, "HumanKingSparta")

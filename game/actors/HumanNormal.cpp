@@ -1,0 +1,3 @@
+#include "game/actors/HumanNormal.h"
+
+STORYBET_REGISTER_COMPONENT(HumanNormal, "HumanNormal")

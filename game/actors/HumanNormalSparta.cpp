@@ -1,0 +1,3 @@
+#include "game/actors/HumanNormalSparta.h"
+
+STORYBET_REGISTER_COMPONENT(HumanNormalSparta, "HumanNormalSparta")

@@ -1,0 +1,28 @@
+#pragma once
+// A Spartan soldier: a character with its animation names.
+#include "engine/core/Registry.h"
+#include "game/actors/CharacterBase.h"
+
+class HumanNormalSparta : public CharacterBase {
+ public:
+  static constexpr const char* commandAnim = "Command";
+  static constexpr const char* idleAnim = "Idle";
+  static constexpr const char* runAnim = "Run";
+  static constexpr const char* runCarryAnim = "Run_Carry";
+  static constexpr const char* walkAnim = "Walk";
+  static constexpr const char* walkBackAnim = "Walk_Back";
+  static constexpr const char* walkHurtAnim = "Walk_Hurt";
+  static constexpr const char* slashAnim = "Slash";
+  static constexpr const char* deadAnim = "Dead";
+  static constexpr const char* fallAnim = "Fall";
+  static constexpr const char* jumpUpAnim = "Jump_Up";
+  static constexpr const char* jumpDownAnim = "Jump_Down";
+  static constexpr const char* jumpEndAnim = "Jump_End";
+  static constexpr const char* jumpStartAnim = "Jump_Start";
+  static constexpr const char* balanceWalkAnim = "BalanceWalk";
+  static constexpr const char* bendDownAnim = "Bend_Down";
+  static constexpr const char* handUpAnim = "Hand_Up";
+  static constexpr const char* kickAnim = "Kick";
+  static constexpr const char* scareAnim = "Scare";
+  static constexpr const char* winAnim = "Win";
+};

@@ -1,0 +1,3 @@
+#include "game/actors/HumanPrincess.h"
+
+STORYBET_REGISTER_COMPONENT(HumanPrincess, "HumanPrincess")

@@ -1,0 +1,20 @@
+#pragma once
+// The princess: a character with its animation names.
+#include "engine/core/Registry.h"
+#include "game/actors/CharacterBase.h"
+
+class HumanPrincess : public CharacterBase {
+ public:
+  static constexpr const char* balanceWalkAnim = "BalanceWalk";
+  static constexpr const char* deadAnim = "Dead";
+  static constexpr const char* fallAnim = "Fall";
+  static constexpr const char* idleAnim = "Idle";
+  static constexpr const char* kickAnim = "Kick";
+  static constexpr const char* rideHorseAnim = "Ride Horse";
+  static constexpr const char* runAnim = "Run";
+  static constexpr const char* scareAnim = "Scare";
+  static constexpr const char* walkAnim = "Walk";
+  static constexpr const char* winAnim = "Win";
+  static constexpr const char* sitDownAnim = "Sit_Down";
+  static constexpr const char* kissAnim = "Kiss";
+};

@@ -1,0 +1,3 @@
+#include "game/actors/HumanPunchMan.h"
+
+STORYBET_REGISTER_COMPONENT(HumanPunchMan, "HumanPunchMan")

@@ -1,0 +1,3 @@
+#include "game/actors/HumanQueenSparta.h"
+
+STORYBET_REGISTER_COMPONENT(HumanQueenSparta, "HumanQueenSparta")

@@ -1,0 +1,3 @@
+#include "game/actors/HumanSpearSparta.h"
+
+STORYBET_REGISTER_COMPONENT(HumanSpearSparta, "HumanSpearSparta")

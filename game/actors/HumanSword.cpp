@@ -1,0 +1,3 @@
+#include "game/actors/HumanSword.h"
+
+STORYBET_REGISTER_COMPONENT(HumanSword, "HumanSword")

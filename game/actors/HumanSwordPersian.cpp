@@ -1,0 +1,3 @@
+#include "game/actors/HumanSwordPersian.h"
+
+STORYBET_REGISTER_COMPONENT(HumanSwordPersian, "HumanSwordPersian")

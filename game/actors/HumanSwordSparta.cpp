@@ -1,0 +1,3 @@
+#include "game/actors/HumanSwordSparta.h"
+
+STORYBET_REGISTER_COMPONENT(HumanSwordSparta, "HumanSwordSparta")

@@ -1,0 +1,3 @@
+#include "game/actors/MonterScript.h"
+
+STORYBET_REGISTER_COMPONENT(MonterScript, "MonterScript")

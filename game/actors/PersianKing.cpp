@@ -1,0 +1,3 @@
+#include "game/actors/PersianKing.h"
+
+STORYBET_REGISTER_COMPONENT(PersianKing, "PersianKing")

@@ -1,0 +1,3 @@
+#include "game/actors/PersianSlave.h"
+
+STORYBET_REGISTER_COMPONENT(PersianSlave, "PersianSlave")

@@ -1,0 +1,3 @@
+#include "game/actors/ShieldMan.h"
+
+STORYBET_REGISTER_COMPONENT(ShieldMan, "ShieldMan")

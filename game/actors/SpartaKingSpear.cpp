@@ -1,0 +1,3 @@
+#include "game/actors/SpartaKingSpear.h"
+
+STORYBET_REGISTER_COMPONENT(SpartaKingSpear, "SpartaKingSpear")

@@ -1,0 +1,3 @@
+#include "game/actors/SpiderScript.h"
+
+STORYBET_REGISTER_COMPONENT(SpiderScript, "SpiderScript")

@@ -1,0 +1,15 @@
+#pragma once
+// The spider: a character with its animation names.
+#include "engine/core/Registry.h"
+#include "game/actors/CharacterBase.h"
+
+class SpiderScript : public CharacterBase {
+ public:
+  static constexpr const char* idleAnim = "Idle";
+  static constexpr const char* walkAnim = "Walk";
+  static constexpr const char* runAnim = "Run";
+  static constexpr const char* deadAnim = "Dead";
+  static constexpr const char* fallAnim = "Fall";
+  static constexpr const char* attackAnim = "Attack";
+  static constexpr const char* WinAnim = "Win";
+};

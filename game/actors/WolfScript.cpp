@@ -1,0 +1,3 @@
+#include "game/actors/WolfScript.h"
+
+STORYBET_REGISTER_COMPONENT(WolfScript, "WolfScript")
