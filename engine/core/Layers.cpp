@@ -65,6 +65,12 @@ int SortingLayers::Rank(const std::string& name) {
   return it == s.end() ? 0 : int(it - s.begin());
 }
 
+bool SortingLayers::Exists(const std::string& name) {
+  std::lock_guard lock(State().mutex);
+  auto& s = State().sorting;
+  return std::find(s.begin(), s.end(), name) != s.end();
+}
+
 const std::vector<std::string>& SortingLayers::Names() {
   std::lock_guard lock(State().mutex);
   return State().sorting;

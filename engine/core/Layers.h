@@ -25,6 +25,8 @@ class SortingLayers {
   /// Drawing rank of a sorting layer (lower draws first); unknown names rank like "Default".
   static int Rank(const std::string& name);
   static const std::vector<std::string>& Names();
+  /// True when the order holds this name.
+  static bool Exists(const std::string& name);
   /// Replaces the order; "Default" is added at the front when missing.
   static void SetOrder(std::vector<std::string> names);
   /// Adds a name at the end of the order when it is not known yet.

@@ -32,12 +32,8 @@ bool detail::ReadFloatArray(const Json& v, float* out, size_t minCount, size_t m
     return false;
   }
   for (size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number()) {
-      ReadContext::Scope s(ctx, std::to_string(i));
-      ctx.Error(std::string("expected a number, found ") + v[i].type_name());
-      return false;
-    }
-    out[i] = v[i].get<float>();
+    ReadContext::Scope s(ctx, std::to_string(i));
+    if (!ReadFloat(v[i], out[i], ctx)) return false;
   }
   return true;
 }

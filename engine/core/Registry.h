@@ -13,7 +13,9 @@
 //
 // A derived type calls its base's DescribeFields first. The scene loader, Instantiate and the scene
 // checker all work from this list. Plain records (a struct with DescribeFields) nest as JSON objects.
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -103,21 +106,33 @@ class FieldList {
   template <class M, class U>
     requires std::is_base_of_v<U, T> || std::is_same_v<U, T>
   void Add(const char* name, M U::*member) {
+    Add(name, member, [](const M&) { return std::string(); });
+  }
+  /// A field whose values are checked beyond their type: `check(value)` returns why a value read
+  /// from a file is refused, or "" to accept it.
+  template <class M, class U, class Check>
+    requires(std::is_base_of_v<U, T> || std::is_same_v<U, T>) && std::is_invocable_r_v<std::string, Check, const M&>
+  void Add(const char* name, M U::*member, Check check) {
     for (auto& f : out_)
       if (f.name == name) {
-        f = Make(name, member);  // a derived type may redeclare a base field's default
+        f = Make(name, member, check);  // a derived type may redeclare a base field's default
         return;
       }
-    out_.push_back(Make(name, member));
+    out_.push_back(Make(name, member, check));
   }
 
  private:
-  template <class M, class U>
-  static FieldDesc Make(const char* name, M U::*member) {
+  template <class M, class U, class Check>
+  static FieldDesc Make(const char* name, M U::*member, Check check) {
     FieldDesc d;
     d.name = name;
-    d.read = [member](void* self, const Json& v, ReadContext& ctx) {
-      return FieldTraits<M>::Read(v, static_cast<T*>(self)->*member, ctx);
+    d.read = [member, check](void* self, const Json& v, ReadContext& ctx) {
+      M& field = static_cast<T*>(self)->*member;
+      if (!FieldTraits<M>::Read(v, field, ctx)) return false;
+      std::string why = check(std::as_const(field));
+      if (why.empty()) return true;
+      ctx.Error(why);
+      return false;
     };
     d.write = [member](const void* self) { return FieldTraits<M>::Write(static_cast<const T*>(self)->*member); };
     d.copy = [member](void* dst, const void* src, const CopyContext& ctx) {
@@ -194,14 +209,44 @@ struct FieldTraits<bool> {
   static void Copy(const bool& s, bool& d, const CopyContext&) { d = s; }
 };
 
+namespace detail {
+/// An integer of the file as a value of type T; false, with an error naming T's range, when it
+/// is not an integer or does not fit.
+template <class T>
+bool ReadInteger(const Json& v, T& out, ReadContext& ctx, const char* what = "an integer") {
+  if (!v.is_number_integer()) { ctx.Error(std::string("expected ") + what + ", found " + v.type_name()); return false; }
+  bool fits = v.is_number_unsigned() ? std::in_range<T>(v.get<unsigned long long>()) : std::in_range<T>(v.get<long long>());
+  if (!fits) {
+    ctx.Error("integer " + v.dump() + " is out of range " + std::to_string(std::numeric_limits<T>::min()) + ".." +
+              std::to_string(std::numeric_limits<T>::max()));
+    return false;
+  }
+  out = v.is_number_unsigned() ? static_cast<T>(v.get<unsigned long long>()) : static_cast<T>(v.get<long long>());
+  return true;
+}
+/// A finite number that a T can hold.
+template <class T>
+bool ReadFloat(const Json& v, T& out, ReadContext& ctx, const char* what = "a number") {
+  if (!v.is_number()) { ctx.Error(std::string("expected ") + what + ", found " + v.type_name()); return false; }
+  double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<T>::max())) {
+    ctx.Error("number " + v.dump() + " is out of the range of a " + (sizeof(T) == sizeof(float) ? "float" : "double"));
+    return false;
+  }
+  out = static_cast<T>(d);
+  return true;
+}
+}  // namespace detail
+
+/// The values an enumeration field accepts; specialise with STORYBET_ENUM_RANGE or by hand
+/// (`static constexpr bool Known(long long value)`).
+template <class T>
+struct EnumValues;
+
 template <class T>
   requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
 struct FieldTraits<T> {
-  static bool Read(const Json& v, T& out, ReadContext& ctx) {
-    if (!v.is_number_integer()) { ctx.Error(std::string("expected an integer, found ") + v.type_name()); return false; }
-    out = v.get<T>();
-    return true;
-  }
+  static bool Read(const Json& v, T& out, ReadContext& ctx) { return detail::ReadInteger(v, out, ctx); }
   static Json Write(T v) { return v; }
   static void Copy(const T& s, T& d, const CopyContext&) { d = s; }
 };
@@ -209,11 +254,7 @@ struct FieldTraits<T> {
 template <class T>
   requires std::is_floating_point_v<T>
 struct FieldTraits<T> {
-  static bool Read(const Json& v, T& out, ReadContext& ctx) {
-    if (!v.is_number()) { ctx.Error(std::string("expected a number, found ") + v.type_name()); return false; }
-    out = v.get<T>();
-    return true;
-  }
+  static bool Read(const Json& v, T& out, ReadContext& ctx) { return detail::ReadFloat(v, out, ctx); }
   static Json Write(T v) { return v; }
   static void Copy(const T& s, T& d, const CopyContext&) { d = s; }
 };
@@ -222,8 +263,14 @@ template <class T>
   requires std::is_enum_v<T>
 struct FieldTraits<T> {
   static bool Read(const Json& v, T& out, ReadContext& ctx) {
-    if (!v.is_number_integer()) { ctx.Error(std::string("expected an enumeration value (integer), found ") + v.type_name()); return false; }
-    out = static_cast<T>(v.get<long long>());
+    static_assert(requires { EnumValues<T>::Known(0LL); }, "list this enumeration's values with STORYBET_ENUM_RANGE");
+    long long i = 0;
+    if (!detail::ReadInteger(v, i, ctx, "an enumeration value (integer)")) return false;
+    if (!std::in_range<std::underlying_type_t<T>>(i) || !EnumValues<T>::Known(i)) {
+      ctx.Error("enumeration value " + std::to_string(i) + " does not exist");
+      return false;
+    }
+    out = static_cast<T>(i);
     return true;
   }
   static Json Write(T v) { return static_cast<long long>(v); }
@@ -379,6 +426,15 @@ struct FieldTraits<T> {
 };
 
 }  // namespace engine
+
+/// The values of an enumeration field are First..Last. Use inside namespace engine.
+#define STORYBET_ENUM_RANGE(Type, First, Last)                                                    \
+  template <>                                                                                    \
+  struct EnumValues<Type> {                                                                      \
+    static constexpr bool Known(long long v) {                                                   \
+      return v >= static_cast<long long>(Type::First) && v <= static_cast<long long>(Type::Last); \
+    }                                                                                            \
+  };
 
 #define STORYBET_CONCAT_INNER(a, b) a##b
 #define STORYBET_CONCAT(a, b) STORYBET_CONCAT_INNER(a, b)

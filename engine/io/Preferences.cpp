@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <variant>
@@ -21,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/DeferredSaves.h"
+#include "engine/io/JsonText.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 
@@ -63,7 +65,10 @@ Json FloatToJson(float f) {
 
 bool JsonToFloat(const Json& v, float& out) {
   if (v.is_number()) {
-    out = static_cast<float>(v.get<double>());
+    // A number beyond the float range is not something this store wrote.
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
     return true;
   }
   if (v.is_string()) {
@@ -116,15 +121,13 @@ bool ReadStoreFile(const fs::path& file, ValueMap& out, std::string& reason) {
     reason = "cannot be read";
     return false;
   }
-  Json j;
-  try {
-    j = Json::parse(buf.str());
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();  // less the library's error id
-    size_t close = what.find("] ");
-    reason = close == std::string::npos ? what : what.substr(close + 2);
+  JsonText::Problem problem;
+  std::optional<Json> parsed = JsonText::Parse(buf.str(), problem);
+  if (!parsed) {
+    reason = problem.reason + " at " + problem.pointer;
     return false;
   }
+  const Json& j = *parsed;
   if (!j.is_object()) {
     reason = "not a JSON object";
     return false;
@@ -181,6 +184,27 @@ fs::path MoveAside(const fs::path& file, bool& moved) {
   }
 }
 
+// A save writes and syncs "<file>.tmp", renames the file to ".bak", then the temporary over the
+// file. Cut short before the first rename, the file is the last save and the temporary is junk;
+// between the renames, the file is missing and the temporary, complete, is the last save.
+void RecoverInterruptedSave(const fs::path& file) {
+  std::error_code ec;
+  const fs::path tmp = WithSuffix(file, ".tmp");
+  if (!fs::exists(fs::symlink_status(tmp, ec))) return;
+  ValueMap values;
+  std::string reason;
+  if (!fs::exists(fs::symlink_status(file, ec)) && ReadStoreFile(tmp, values, reason)) {
+    fs::rename(tmp, file, ec);
+    if (!ec) {
+      Log::Warning("Preferences: a save was cut short; '" + tmp.string() + "' holds it complete and becomes '" +
+                   file.string() + "'");
+      return;
+    }
+  }
+  fs::remove(tmp, ec);
+  Log::Warning("Preferences: removed '" + tmp.string() + "', left by a save that was cut short");
+}
+
 void OpenLocked(Store& s, const fs::path& file) {
   s.file = file;
   s.values.clear();
@@ -188,6 +212,7 @@ void OpenLocked(Store& s, const fs::path& file) {
   std::error_code ec;
   std::string reason;
   std::string problem;  // what happened to the main file, for the log line
+  RecoverInterruptedSave(file);
   if (fs::exists(fs::symlink_status(file, ec))) {
     if (ReadStoreFile(file, s.values, reason)) return;
     bool moved = false;
@@ -205,8 +230,12 @@ void OpenLocked(Store& s, const fs::path& file) {
       return;
     }
     s.values.clear();
+    // Kept aside too: the next saves would replace it, and what it holds may still be rescued.
+    bool moved = false;
+    fs::path aside = MoveAside(bak, moved);
     Log::Error((problem.empty() ? "Preferences: '" + file.string() + "' is missing" : problem) +
-               "; the last good copy '" + bak.string() + "' is unreadable too (" + bakReason + "); starting empty");
+               "; the last good copy '" + bak.string() + "' is unreadable too (" + bakReason + ")" +
+               (moved ? ", moved it to '" + aside.string() + "'" : "") + "; starting empty");
     return;
   }
   if (!problem.empty()) Log::Error(problem + "; no earlier copy, starting empty");

@@ -5,8 +5,12 @@
 // A Set changes memory only; Save writes the whole store. Save is atomic: the store is written
 // to "<file>.tmp", flushed and synced, the current file becomes "<file>.bak" (the last good copy)
 // and the temporary file is renamed over the file. On open, a file that cannot be read or parsed
-// is moved aside as "<file>.corrupt-<n>" (logged as an error) and the ".bak" copy is used; a
-// leftover ".tmp" (a save cut short) is ignored.
+// is moved aside as "<file>.corrupt-<n>" (logged as an error) and the ".bak" copy is used (an
+// unreadable ".bak" is moved aside as "<file>.bak.corrupt-<n>" and the store starts empty). A file
+// is corrupt when it is not JSON, holds a number no JSON reader takes (1e400), nests too deep, or
+// holds a value its section cannot (an int beyond int32, a float beyond the float range). A
+// leftover ".tmp" (a save cut short) is removed, or, when the file itself is missing because the
+// save stopped between its two renames, it is complete and becomes the file.
 //
 // File format (keys of each map are the preference keys; a key lives in exactly one map):
 //   {

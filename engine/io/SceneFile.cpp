@@ -1,9 +1,11 @@
 #include "engine/io/SceneFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 
@@ -11,6 +13,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/io/AssetLoader.h"
+#include "engine/io/JsonText.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 
@@ -19,6 +22,10 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+
+/// A position may lie at most this far from the origin on each axis.
+constexpr float kMaxCoordinate = 1e6f;
+constexpr const char* kMaxCoordinateText = "1000000";
 
 // ------------------------------------------------------------------ scratch components
 // Field values are checked by reading them into a throwaway instance of the component type: the
@@ -137,16 +144,13 @@ class Parser {
       : ctx_(file, &errors), state_(state) {}
 
   std::shared_ptr<const SceneDesc> Run(std::string_view text) {
-    Json doc;
-    try {
-      doc = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-      // Keep the parser's own message with its line and column, less the library's error id.
-      std::string what = e.what();
-      size_t close = what.find("] ");
-      ctx_.Error(close == std::string::npos ? what : what.substr(close + 2));
+    JsonText::Problem problem;
+    std::optional<Json> parsed = JsonText::Parse(text, problem);
+    if (!parsed) {
+      AtPointer(ctx_, problem.pointer, [&] { ctx_.Error(problem.reason); });
       return nullptr;
     }
+    const Json& doc = *parsed;
     auto scene = std::make_shared<SceneDesc>();
     scene->file = ctx_.file();
     if (!doc.is_object()) {
@@ -336,10 +340,16 @@ class Parser {
         Vec3& target = key == "position" ? out.position : out.scale;
         // A 2D value keeps the z it had: the default (0 for a position, 1 for a scale) or the prefab's.
         float f[3] = {target.x, target.y, target.z};
-        if (detail::ReadFloatArray(it.value(), f, 2, 3, ctx_, "[x, y] or [x, y, z]")) target = {f[0], f[1], f[2]};
+        if (!detail::ReadFloatArray(it.value(), f, 2, 3, ctx_, "[x, y] or [x, y, z]")) continue;
+        // No stage reaches that far, and the physics cannot place a body there.
+        if (key == "position" && (std::fabs(f[0]) > kMaxCoordinate || std::fabs(f[1]) > kMaxCoordinate ||
+                                  std::fabs(f[2]) > kMaxCoordinate)) {
+          ctx_.Error("position " + it.value().dump() + " is beyond " + kMaxCoordinateText + " units from the origin");
+          continue;
+        }
+        target = {f[0], f[1], f[2]};
       } else if (key == "rotation") {
-        if (it.value().is_number()) out.rotation = it.value().get<float>();
-        else ctx_.Error(std::string("expected a number (degrees), found ") + it.value().type_name());
+        detail::ReadFloat(it.value(), out.rotation, ctx_, "a number (degrees)");
       } else {
         ctx_.Error("unknown key " + Quoted(key));
       }

@@ -42,6 +42,13 @@
 // World batch: every object and component exists and every reference is resolved before the
 // first creation hook runs, and hooks then run in file order. Every problem is reported as
 // "<file>: <JSON pointer>: <message>"; a file with any problem builds nothing.
+//
+// A problem is also any value its field cannot hold: a parser error of any kind (syntax, a number
+// such as 1e400 or a 400-digit integer), values nested deeper than JsonText::kMaxDepth anywhere, a
+// number beyond its field's type (float range, int32 range, no infinities), an enumeration value
+// that does not exist, a sprite, audio clip, sorting layer or prefab that does not resolve, a value
+// a field refuses (a negative drag, a particle count past its bound), a position farther than a
+// million units from the origin.
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -2,11 +2,13 @@
 // A capsule fitting the rectangle `size` around the offset: along y (Vertical) or x (Horizontal),
 // with round ends whose diameter is the other side. When the long side is not the long one, it is
 // a circle of the larger side's diameter. Under scale, each side follows its own axis' scale.
+#include "engine/core/Registry.h"
 #include "engine/physics/Collider2D.h"
 
 namespace engine {
 
 enum class CapsuleDirection2D { Vertical = 0, Horizontal = 1 };
+STORYBET_ENUM_RANGE(CapsuleDirection2D, Vertical, Horizontal)
 
 class CapsuleCollider2D : public Collider2D {
  public:

@@ -24,14 +24,23 @@ bool Near(const Affine2D& m, const Affine2D& n) {
   return Near(m.a, n.a) && Near(m.b, n.b) && Near(m.c, n.c) && Near(m.d, n.d) && Near(m.tx, n.tx) && Near(m.ty, n.ty);
 }
 
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+// Box2D asserts on coordinates it cannot work with; nothing a scene holds may get that far. Far
+// beyond any stage (ten thousand screens) is as bad: sums of such values overflow in its solver.
+constexpr float kWorldLimit = 1e6f;
+bool Finite(float f) { return std::isfinite(f) && std::fabs(f) <= kWorldLimit; }
+bool Finite(Vec2 v) { return Finite(v.x) && Finite(v.y); }
+bool FinitePose(Vec2 p, float degrees) { return Finite(p) && std::isfinite(degrees) && std::fabs(degrees) <= 1e9f; }
+void RefusePose(const Component& c, Vec2 p) {
+  Log::Error("Physics: '" + c.object()->name() + "' is at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+             "), outside the world; its body stays out of the simulation");
+}
 
 /// Creates the fixtures of one collider on its host, dropping pieces Box2D could not take.
 class FixtureSink final : public ShapeSink {
  public:
   FixtureSink(b2Body* body, const b2FixtureDef& def) : body_(body), def_(def) {}
   void Circle(Vec2 center, float radius) override {
-    if (!Finite(center) || !std::isfinite(radius) || radius < 0.5f * b2_linearSlop) return;
+    if (!Finite(center) || !Finite(radius) || radius < 0.5f * b2_linearSlop) return;
     b2CircleShape s;
     s.m_p = ToB2(center);
     s.m_radius = radius;
@@ -288,13 +297,18 @@ void PhysicsWorld::Impl::CreateBody(Rigidbody2D& rb) {
   const Transform& t = rb.transform();
   const Vec3 p = t.position();
   const float r = t.rotation();
+  if (!FinitePose(p.xy(), r)) {
+    RefusePose(rb, p.xy());
+    return;
+  }
   b2BodyDef def;
   def.type = InternalType(rb);
   def.position.Set(p.x, p.y);
   def.angle = r * kDeg2Rad;
-  def.linearDamping = rb.drag_;
-  def.angularDamping = rb.angularDrag_;
-  def.gravityScale = rb.gravityScale_;
+  // Box2D asserts on negative or non-finite damping.
+  def.linearDamping = std::isfinite(rb.drag_) ? std::max(0.0f, rb.drag_) : 0.0f;
+  def.angularDamping = std::isfinite(rb.angularDrag_) ? std::max(0.0f, rb.angularDrag_) : 0.0f;
+  def.gravityScale = std::isfinite(rb.gravityScale_) ? rb.gravityScale_ : 1.0f;
   def.fixedRotation = rb.freezeRotation();
   def.bullet = rb.collisionDetection_ == CollisionDetectionMode2D::Continuous;
   const bool held = rb.bodyType_ == RigidbodyType2D::Dynamic && def.type == b2_kinematicBody;
@@ -404,6 +418,12 @@ void PhysicsWorld::Impl::WakeAround(b2Body* body) {
 
 void PhysicsWorld::Impl::Teleport(Rigidbody2D& rb, Vec2 p, float degrees) {
   b2Body* b = rb.body_;
+  if (!FinitePose(p, degrees)) {
+    RefusePose(rb, p);
+    rb.syncedPos_ = p;  // refused once, not every step
+    rb.syncedRot_ = degrees;
+    return;
+  }
   if (b->GetType() == b2_staticBody) WakeAround(b);  // partners that may lose the contact
   b->SetTransform(ToB2(p), degrees * kDeg2Rad);
   if (b->GetType() == b2_staticBody) WakeAround(b);
@@ -458,6 +478,14 @@ void PhysicsWorld::Impl::BuildFixtures(Collider2D& c) {
   } else {
     const Vec2 p = t.position().xy();
     const float r = t.rotation();
+    if (!FinitePose(p, r)) {
+      if (p != c.staticPos_ || r != c.staticRot_) RefusePose(c, p);  // once per place
+      DestroyStaticBody(c);
+      c.host_ = nullptr;
+      c.staticPos_ = p;
+      c.staticRot_ = r;
+      return;
+    }
     if (!c.staticBody_) {
       b2BodyDef def;
       def.position = ToB2(p);
@@ -506,6 +534,7 @@ void PhysicsWorld::Impl::SyncCollider(Collider2D& c) {
     if (!c.staticBody_ || c.host_ != c.staticBody_ || c.attached_) rebuild = true;
     const Vec2 p = t.position().xy();
     const float r = t.rotation();
+    if (!rebuild && (p != c.staticPos_ || r != c.staticRot_) && !FinitePose(p, r)) rebuild = true;
     if (!rebuild && (p != c.staticPos_ || r != c.staticRot_)) {
       WakeAround(c.staticBody_);
       c.staticBody_->SetTransform(ToB2(p), r * kDeg2Rad);
@@ -605,6 +634,10 @@ void PhysicsWorld::Impl::Sync(bool forStep, float dt) {
       continue;
     }
     if (!forStep) continue;  // a kinematic body sweeps to its new pose during the step
+    if (!FinitePose(p, r)) {
+      Teleport(*rb, p, r);  // refuses it
+      continue;
+    }
     b2Body* b = rb->body_;
     rb->driven_ = true;
     rb->driveTarget_ = p;

@@ -38,6 +38,7 @@ namespace engine {
 class Collider2D;
 
 enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
+STORYBET_ENUM_RANGE(RigidbodyType2D, Dynamic, Static)
 
 /// Bit flags; scene files give the integer.
 enum class RigidbodyConstraints2D {
@@ -59,16 +60,25 @@ constexpr bool HasFlag(RigidbodyConstraints2D set, RigidbodyConstraints2D flag) 
 enum class ForceMode2D { Force = 0, Impulse = 1 };
 /// Continuous also sweeps this body against other moving bodies (against static ones always).
 enum class CollisionDetectionMode2D { Discrete = 0, Continuous = 1 };
+STORYBET_ENUM_RANGE(ForceMode2D, Force, Impulse)
+STORYBET_ENUM_RANGE(CollisionDetectionMode2D, Discrete, Continuous)
+/// Any combination of the freeze flags.
+template <>
+struct EnumValues<RigidbodyConstraints2D> {
+  static constexpr bool Known(long long v) { return (v & ~7LL) == 0; }
+};
 
 class Rigidbody2D : public Component {
+  static std::string NotNegative(const float& v) { return v >= 0 ? std::string() : "a negative value is not allowed here"; }
+
  public:
   template <class Self>
   static void DescribeFields(FieldList<Self>& f) {
     f.Add("bodyType", &Rigidbody2D::bodyType_);
-    f.Add("mass", &Rigidbody2D::mass_);
+    f.Add("mass", &Rigidbody2D::mass_, NotNegative);
     f.Add("useAutoMass", &Rigidbody2D::useAutoMass_);
-    f.Add("drag", &Rigidbody2D::drag_);
-    f.Add("angularDrag", &Rigidbody2D::angularDrag_);
+    f.Add("drag", &Rigidbody2D::drag_, NotNegative);
+    f.Add("angularDrag", &Rigidbody2D::angularDrag_, NotNegative);
     f.Add("gravityScale", &Rigidbody2D::gravityScale_);
     f.Add("constraints", &Rigidbody2D::constraints_);
     f.Add("collisionDetectionMode", &Rigidbody2D::collisionDetection_);

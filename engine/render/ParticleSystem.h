@@ -35,6 +35,11 @@ struct ParticleBurst {
 };
 
 class ParticleSystem : public Renderer {
+  // Past these an emitter would overflow its counters or the memory.
+  static std::string Limit(float v, float most, const char* what) {
+    return v >= 0 && v <= most ? std::string() : "expected 0.." + std::to_string(int(most)) + " " + what;
+  }
+
  public:
   /// Length of one emission cycle in seconds.
   float duration = 5;
@@ -83,12 +88,12 @@ class ParticleSystem : public Renderer {
     f.Add("startColor", &ParticleSystem::startColor);
     f.Add("endColor", &ParticleSystem::endColor);
     f.Add("gravity", &ParticleSystem::gravity);
-    f.Add("rateOverTime", &ParticleSystem::rateOverTime);
+    f.Add("rateOverTime", &ParticleSystem::rateOverTime, [](const float& r) { return Limit(r, 100000, "particles a second"); });
     f.Add("bursts", &ParticleSystem::bursts);
     f.Add("shape", &ParticleSystem::shape);
     f.Add("coneAngle", &ParticleSystem::coneAngle);
     f.Add("radius", &ParticleSystem::radius);
-    f.Add("maxParticles", &ParticleSystem::maxParticles);
+    f.Add("maxParticles", &ParticleSystem::maxParticles, [](const int& n) { return Limit(float(n), 100000, "particles"); });
     f.Add("simulationSpace", &ParticleSystem::simulationSpace);
     f.Add("sprite", &ParticleSystem::sprite);
     f.Add("seed", &ParticleSystem::seed);

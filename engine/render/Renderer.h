@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Registry.h"
 
 namespace engine {
@@ -35,7 +36,9 @@ class Renderer : public Component {
 
   template <class Self>
   static void DescribeFields(FieldList<Self>& f) {
-    f.Add("sortingLayerName", &Renderer::sortingLayerName);
+    f.Add("sortingLayerName", &Renderer::sortingLayerName, [](const std::string& name) {
+      return SortingLayers::Exists(name) ? std::string() : "unknown sorting layer '" + name + "'";
+    });
     f.Add("sortingOrder", &Renderer::sortingOrder);
   }
 

@@ -216,6 +216,11 @@ bool FieldTraits<SpriteRef>::Read(const Json& v, SpriteRef& out, ReadContext& ct
     ctx.Error(std::string("expected a sprite name, found ") + v.type_name());
     return false;
   }
+  // Resolved now, so that a misspelt name is an error of the file rather than a missing picture.
+  if (!Sprites::Get(v.get<std::string>())) {
+    ctx.Error("sprite '" + v.get<std::string>() + "' not found");
+    return false;
+  }
   out = SpriteRef(v.get<std::string>());
   return true;
 }

@@ -10,11 +10,14 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/io/DeferredSaves.h"
+#include "engine/io/JsonText.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/io/SyncedFile.h"
@@ -30,6 +33,21 @@ using TimePoint = LocalNotification::TimePoint;
 namespace {
 
 constexpr int kStoreVersion = 1;
+
+// Every key an entry holds has the type the reader takes, so that no read of it can throw or
+// truncate.
+bool ReadableEntry(const Json& e) {
+  for (const char* key : {"title", "body", "group", "deliveryTime", "smallIcon", "largeIcon"})
+    if (e.contains(key) && !e[key].is_string()) return false;
+  if (e.contains("reschedule") && !e["reschedule"].is_boolean()) return false;
+  if (e.contains("badgeNumber")) {
+    const Json& b = e["badgeNumber"];
+    if (!b.is_number_integer()) return false;
+    if (b.is_number_unsigned() ? !std::in_range<int>(b.get<unsigned long long>()) : !std::in_range<int>(b.get<long long>()))
+      return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -83,19 +101,32 @@ void NotificationService::Load() {
   nextId_ = 1;
   const fs::path file = StoreFile();
   std::error_code ec;
+  // A save cut short leaves its temporary; the store itself is still the last complete one.
+  fs::path tmp = file;
+  tmp += ".tmp";
+  if (fs::exists(fs::symlink_status(tmp, ec))) fs::remove(tmp, ec);
   if (!fs::exists(file, ec)) return;
   std::ifstream in(file, std::ios::binary);
-  Json doc = Json::parse(in, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    Log::Error("Notifications: cannot read '" + file.string() + "'; starting with no pending notifications");
+  std::stringstream text;
+  text << in.rdbuf();
+  JsonText::Problem problem;
+  std::optional<Json> parsed = JsonText::Parse(text.str(), problem);
+  if (!parsed || !parsed->is_object()) {
+    Log::Error("Notifications: cannot read '" + file.string() + "' (" +
+               (parsed ? std::string("not an object") : problem.reason + " at " + problem.pointer) +
+               "); starting with no pending notifications");
     return;
   }
+  const Json& doc = *parsed;
   const Json& next = doc.value("nextId", Json(1));
   if (next.is_number_integer()) nextId_ = std::max<int64_t>(1, next.get<int64_t>());
   const Json& list = doc.value("pending", Json::array());
   if (!list.is_array()) return;
   for (const Json& e : list) {
-    if (!e.is_object()) continue;
+    if (!e.is_object() || !ReadableEntry(e)) {
+      Log::Warning("Notifications: skipped an unreadable pending entry");
+      continue;
+    }
     const Json& idValue = e.value("id", Json());
     auto when = ParseLocal(e.value("deliveryTime", std::string()));
     if (!idValue.is_number_integer() || !when) {

@@ -35,6 +35,7 @@ class Graphic;
 class DrawList;
 
 enum class CanvasRenderMode : uint8_t { ScreenSpace = 0, WorldSpace = 1 };
+STORYBET_ENUM_RANGE(CanvasRenderMode, ScreenSpace, WorldSpace)
 
 class Canvas : public Renderer {
  public:

@@ -7,6 +7,7 @@
 // from the bottom or top, Radial360 as a pie sweeping from the fillOrigin side, clockwise or not.
 // Border and tile sizes: one texel is 100 / (the sprite's pixelsPerUnit * pixelsPerUnitMultiplier)
 // interface units, so a 100-pixels-per-unit sprite shows one texel per unit.
+#include "engine/core/Registry.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 
@@ -19,6 +20,11 @@ enum class FillMethod : uint8_t { Horizontal = 0, Vertical = 1, Radial360 = 2 };
 enum class OriginHorizontal : int { Left = 0, Right = 1 };
 enum class OriginVertical : int { Bottom = 0, Top = 1 };
 enum class Origin360 : int { Bottom = 0, Right = 1, Top = 2, Left = 3 };
+STORYBET_ENUM_RANGE(ImageType, Simple, Filled)
+STORYBET_ENUM_RANGE(FillMethod, Horizontal, Radial360)
+STORYBET_ENUM_RANGE(OriginHorizontal, Left, Right)
+STORYBET_ENUM_RANGE(OriginVertical, Bottom, Top)
+STORYBET_ENUM_RANGE(Origin360, Bottom, Left)
 
 class Image : public Graphic, public FloatPropertyTarget {
  public:

@@ -19,6 +19,7 @@
 namespace engine {
 
 enum class InputContentType : uint8_t { Standard = 0, IntegerNumber = 1 };
+STORYBET_ENUM_RANGE(InputContentType, Standard, IntegerNumber)
 
 class InputField : public Component, public PointerHandler, public SelectHandler {
  public:

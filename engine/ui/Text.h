@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Registry.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 
@@ -25,6 +26,8 @@ namespace engine {
 
 enum class HorizontalAlignment : uint8_t { Left = 0, Center = 1, Right = 2 };
 enum class VerticalAlignment : uint8_t { Top = 0, Middle = 1, Bottom = 2 };
+STORYBET_ENUM_RANGE(HorizontalAlignment, Left, Right)
+STORYBET_ENUM_RANGE(VerticalAlignment, Top, Bottom)
 
 class Text : public Graphic {
  public:

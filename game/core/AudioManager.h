@@ -120,3 +120,7 @@ class AudioManager : public Singleton<AudioManager> {
   AudioPlayer* PlaySequence(PlayingType type, const std::vector<engine::AudioClipPtr>& clips, float volumn,
                             float between, float delay);
 };
+
+namespace engine {
+STORYBET_ENUM_RANGE(AudioManager::PlayingType, Music, Voice)
+}  // namespace engine

@@ -107,3 +107,7 @@ class AudioPlayer : public engine::Component {
 
   mutable engine::Ref<engine::AudioSource> source_;
 };
+
+namespace engine {
+STORYBET_ENUM_RANGE(AudioPlayer::PlayingState, Play, Stopped)
+}  // namespace engine

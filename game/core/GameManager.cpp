@@ -44,9 +44,13 @@ void GameManager::OnCreate() {
   // 7. One finger at a time.
   engine::Input::SetMultiTouchEnabled(false);
   // 8. First run: the welcome coins.
+  //    The wallet's own creation hook may not have run yet (it comes later in the scene), so the
+  //    credit goes onto the saved balance, never over it, and the wallet shows the sum either way.
   if (Preferences::GetInt(DataGame::openFirstGame, 0) == 0) {
+    const int total = CoinManager::ClampedSum(Preferences::GetInt(DataGame::coinTotal, 0), info.coinFirstGame);
+    Preferences::SetInt(DataGame::coinTotal, total);
     if (CoinManager* wallet = CoinManager::Instance()) {
-      wallet->AddCoin(info.coinFirstGame);
+      wallet->coinCurrent = total;
       wallet->UpdateTextCoin();
     }
     Preferences::SetInt(DataGame::openFirstGame, 1);

@@ -3,8 +3,10 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
+#include "engine/io/JsonText.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 
@@ -56,19 +58,39 @@ InformationProject InformationProject::Defaults() {
 }
 
 InformationProject InformationProject::Load(const std::string& path, std::vector<std::string>& errors) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     errors.push_back(path + ": /: cannot open the file");
     return Defaults();
   }
   std::stringstream text;
   text << in.rdbuf();
-  engine::Json json = engine::Json::parse(text.str(), nullptr, false);
-  engine::ReadContext ctx(path, &errors);
-  if (json.is_discarded()) {
-    ctx.Error("malformed JSON");
+  return Parse(text.str(), path, errors);
+}
+
+std::string InformationProject::CheckLink(const std::string& link) {
+  const bool scheme = link.rfind("https://", 0) == 0 || link.rfind("http://", 0) == 0;
+  bool plain = link.size() > 8;
+  for (char c : link) plain = plain && static_cast<unsigned char>(c) > ' ' && c != 0x7f;
+  if (scheme && plain) return {};
+  return "expected an http:// or https:// address without blanks, found '" + link + "'";
+}
+
+std::string InformationProject::CheckCoins(const int& coins) {
+  if (coins >= 0 && coins <= kMaxFirstCoins) return {};
+  return "expected 0.." + std::to_string(kMaxFirstCoins) + " coins, found " + std::to_string(coins);
+}
+
+InformationProject InformationProject::Parse(std::string_view text, const std::string& file,
+                                             std::vector<std::string>& errors) {
+  engine::ReadContext ctx(file, &errors);
+  engine::JsonText::Problem problem;
+  std::optional<engine::Json> parsed = engine::JsonText::Parse(text, problem);
+  if (!parsed) {
+    errors.push_back(file + ": " + problem.pointer + ": " + problem.reason);
     return Defaults();
   }
+  const engine::Json& json = *parsed;
   using RecordTraits = engine::FieldTraits<InformationProject>;
   using TableTraits = engine::FieldTraits<InforLevel>;
   InformationProject p = Defaults();

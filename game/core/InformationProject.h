@@ -1,6 +1,7 @@
 #pragma once
 // The settings record, edited outside the code: assets/settings/InformationProject.json.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/core/InforLevel.h"
@@ -31,9 +32,9 @@ struct InformationProject {
     f.Add("showToolDebug", &InformationProject::showToolDebug);
     f.Add("showFps", &InformationProject::showFps);
     f.Add("emailFeedback", &InformationProject::emailFeedback);
-    f.Add("linkPrivacy", &InformationProject::linkPrivacy);
-    f.Add("linkStoreWeb", &InformationProject::linkStoreWeb);
-    f.Add("coinFirstGame", &InformationProject::coinFirstGame);
+    f.Add("linkPrivacy", &InformationProject::linkPrivacy, CheckLink);
+    f.Add("linkStoreWeb", &InformationProject::linkStoreWeb, CheckLink);
+    f.Add("coinFirstGame", &InformationProject::coinFirstGame, CheckCoins);
     f.Add("inforLevelsMainStory", &InformationProject::inforLevelsMainStory);
     f.Add("inforLevelsLifeStory", &InformationProject::inforLevelsLifeStory);
     f.Add("inforLevelsLoveStory", &InformationProject::inforLevelsLoveStory);
@@ -45,6 +46,13 @@ struct InformationProject {
   /// Reads a settings file. Every field must be present with the right type; on any error the
   /// result is Defaults() and `errors` lists "<file>: <pointer>: <message>" lines.
   static InformationProject Load(const std::string& path, std::vector<std::string>& errors);
+  /// The same for the text of a settings file; `file` is the name errors carry.
+  static InformationProject Parse(std::string_view text, const std::string& file, std::vector<std::string>& errors);
+  /// Why a privacy link is refused: it must be an http(s) address without blanks or controls.
+  static std::string CheckLink(const std::string& link);
+  /// Why a first-run credit is refused: it must be 0..kMaxFirstCoins.
+  static std::string CheckCoins(const int& coins);
+  static constexpr int kMaxFirstCoins = 1000000;
   /// The record of this run: assets/settings/InformationProject.json, read once. A broken file
   /// logs its errors and that the defaults are used.
   static const InformationProject& Shared();

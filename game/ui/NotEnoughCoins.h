@@ -46,3 +46,11 @@ class NotEnoughCoins : public PopupBase {
  private:
   void Answer(NumberTypeClick answer);
 };
+
+/// Close 0 or FreeGiff 2; 1 is no answer.
+namespace engine {
+template <>
+struct EnumValues<NotEnoughCoins::NumberTypeClick> {
+  static constexpr bool Known(long long v) { return v == 0 || v == 2; }
+};
+}  // namespace engine

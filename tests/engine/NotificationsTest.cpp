@@ -184,6 +184,30 @@ TEST_F(NotificationsTest, AnUnreadableStoreStartsEmptyAndAPastDateScheduledNowIs
   EXPECT_TRUE(expired_.empty());
 }
 
+// Whatever the store holds, the start neither throws nor keeps an entry it cannot read whole.
+TEST_F(NotificationsTest, HostileStoresAndEntriesAreRefusedAndAStaleTemporaryRemoved) {
+  const std::string when = engine::NotificationService::FormatLocal(now_ + 60min);
+  const std::string good = R"({"id": 4, "title": "Kept", "deliveryTime": ")" + when + R"("})";
+  const std::vector<std::pair<std::string, size_t>> stores = {
+      {R"({"nextId": 1e400, "pending": []})", 0},
+      {R"({"pending": [)" + std::string(3000, '[') + "]}", 0},
+      {R"({"pending": [{"id": 5, "title": 7, "deliveryTime": ")" + when + R"("}, )" + good + "]}", 1},
+      {R"({"pending": [{"id": 5, "reschedule": "yes", "deliveryTime": ")" + when + R"("}, )" + good + "]}", 1},
+      {R"({"pending": [{"id": 5, "badgeNumber": 4294967306, "deliveryTime": ")" + when + R"("}, )" + good + "]}", 1},
+  };
+  for (const auto& [text, kept] : stores) {
+    SCOPED_TRACE(text.substr(0, 60));
+    { std::ofstream(dir_ / "notifications.json") << text; }
+    { std::ofstream(dir_ / "notifications.json.tmp") << "{\"pend"; }
+    NotificationManager& m = Launch();
+    ASSERT_EQ(m.Service().pending().size(), kept);
+    if (kept) {
+      EXPECT_EQ(m.Service().pending()[0].notification.title, "Kept");
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "notifications.json.tmp"));
+  }
+}
+
 TEST_F(NotificationsTest, LocalTimeTextRoundTrips) {
   for (const char* text : {"2027-01-10T14:10:00", "2027-07-01T00:00:59", "2028-02-29T23:59:00"})
     EXPECT_EQ(engine::NotificationService::FormatLocal(*engine::NotificationService::ParseLocal(text)), text);

@@ -165,13 +165,14 @@ TEST_F(PreferencesTest, ReopeningWritesAWaitingSaveToTheFileItWasAskedFor) {
   EXPECT_EQ(Preferences::GetInt("coinTotal"), 5);
 }
 
-TEST_F(PreferencesTest, ATornTemporaryFromAnInterruptedSaveIsIgnored) {
+TEST_F(PreferencesTest, ATornTemporaryFromAnInterruptedSaveIsIgnoredAndRemoved) {
   Preferences::SetInt("coinTotal", 5);
   ASSERT_TRUE(Preferences::Save());
   WriteText(Sibling(".tmp"), "{\"version\": 1, \"ints\": {\"coinTo");
   Preferences::Open(file);
   EXPECT_EQ(Preferences::GetInt("coinTotal"), 5);
   EXPECT_TRUE(errors.empty());
+  EXPECT_FALSE(fs::exists(Sibling(".tmp"))) << "stale, removed at the next start";
   Preferences::SetInt("coinTotal", 6);
   ASSERT_TRUE(Preferences::Save()) << "a save writes over the leftover";
   Preferences::Open(file);
@@ -185,12 +186,16 @@ TEST_F(PreferencesTest, ADamagedMainFileIsSetAsideAndTheLastGoodCopyIsUsed) {
     const char* mainText;  // nullptr: the main file is missing
     bool setAside;
   };
+  const std::string deep = R"({"version": 1, "strings": {"a": )" + std::string(600, '[');
   const Case cases[] = {
       {"truncated", "{\"version\": 1, \"ints\": {\"coinTotal\": 3", true},
       {"empty", "", true},
       {"not a store", "[1, 2, 3]", true},
       {"wrong value type", R"({"version": 1, "ints": {"coinTotal": "three"}})", true},
       {"int out of range", R"({"version": 1, "ints": {"coinTotal": 4294967296}})", true},
+      {"number no reader holds", R"({"version": 1, "ints": {"coinTotal": 1e400}})", true},
+      {"float out of range", R"({"version": 1, "floats": {"volume": 1e39}})", true},
+      {"nested too deep", deep.c_str(), true},
       {"missing (cut between the two renames of a save)", nullptr, false},
   };
   for (const Case& c : cases) {
@@ -224,6 +229,36 @@ TEST_F(PreferencesTest, ADamagedMainFileIsSetAsideAndTheLastGoodCopyIsUsed) {
     Preferences::Open(file);
     EXPECT_EQ(Preferences::GetInt("coinTotal"), 1);
   }
+}
+
+// Stopped between the two renames, the save's temporary is complete and the main file missing.
+TEST_F(PreferencesTest, ACompleteTemporaryWithoutItsMainFileBecomesTheFile) {
+  Preferences::SetInt("coinTotal", 1);
+  ASSERT_TRUE(Preferences::Save());
+  Preferences::SetInt("coinTotal", 2);
+  ASSERT_TRUE(Preferences::Save());
+  fs::rename(file, Sibling(".tmp"));
+  Preferences::Open(file);
+  EXPECT_EQ(Preferences::GetInt("coinTotal"), 2) << "the newest save, not the older copy";
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(Sibling(".tmp")));
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PreferencesTest, AnUnreadableLastGoodCopyIsSetAsideToo) {
+  WriteText(file, R"({"version": 1, "ints": {"coinTotal": 1e400}})");
+  WriteText(Sibling(".bak"), R"({"version": 1, "floats": {"volume": -1e400}})");
+  Preferences::Open(file);
+  EXPECT_FALSE(Preferences::HasKey("coinTotal"));
+  EXPECT_TRUE(fs::exists(Sibling(".corrupt-1")));
+  EXPECT_TRUE(fs::exists(Sibling(".bak.corrupt-1")));
+  EXPECT_FALSE(fs::exists(Sibling(".bak")));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("starting empty"), std::string::npos) << errors[0];
+  Preferences::SetInt("coinTotal", 3);
+  ASSERT_TRUE(Preferences::Save());
+  Preferences::Open(file);
+  EXPECT_EQ(Preferences::GetInt("coinTotal"), 3) << "the next start is a normal one";
 }
 
 TEST_F(PreferencesTest, RepeatedCorruptionKeepsEveryDamagedFileAndNoCopyMeansEmpty) {

@@ -40,12 +40,43 @@ std::string ProbeScene(const std::string& probeKeys) {
 TEST_F(SceneFileTest, BrokenFilesBuildNothingAndNameFilePointerAndProblem) {
   const std::string c = "t.json: /objects/0/components/0";
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
-      // malformed JSON: the parser's position
+      // malformed JSON: the value being read and the parser's position
       {"{\"objects\": [\n  {\"name\": \"A\",}\n]}",
-       {"t.json: /: parse error at line 2, column 16: syntax error while parsing object key - unexpected '}'; "
+       {"t.json: /objects/0: parse error at line 2, column 16: syntax error while parsing object key - unexpected '}'; "
         "expected string literal"}},
       {"", {"t.json: /: parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; "
             "expected '[', '{', or a literal"}},
+      // numbers no value can hold, from the parser itself
+      {R"({"objects": [{"name": "a", "transform": {"rotation": 1e400}}]})",
+       {"t.json: /objects/0/transform/rotation: number overflow parsing '1e400'"}},
+      {R"({"objects": [{"name": "a", "transform": {"position": [0, -1e400]}}]})",
+       {"t.json: /objects/0/transform/position/1: number overflow parsing '-1e400'"}},
+      {R"({"objects": [{"name": "a", "transform": {"scale": [)" + std::string(400, '9') + "]}}]}",
+       {"t.json: /objects/0/transform/scale/0: number overflow parsing '" + std::string(400, '9') + "'"}},
+      // numbers the field cannot hold
+      {R"({"objects": [{"name": "a", "transform": {"position": [1e39, 0]}}]})",
+       {"t.json: /objects/0/transform/position/0: number 1e+39 is out of the range of a float"}},
+      {R"({"objects": [{"name": "a", "transform": {"position": [0, 1e30]}}]})",
+       {"t.json: /objects/0/transform/position: position [0,1e+30] is beyond 1000000 units from the origin"}},
+      {R"({"objects": [{"name": "a", "transform": {"rotation": -3.5e38}}]})",
+       {"t.json: /objects/0/transform/rotation: number -3.5e+38 is out of the range of a float"}},
+      {ProbeScene(R"(, "speed": 1e300)"), {c + "/speed: number 1e+300 is out of the range of a float"}},
+      {ProbeScene(R"(, "value": 123456789012)"), {c + "/value: integer 123456789012 is out of range -2147483648..2147483647"}},
+      {ProbeScene(R"(, "steps": [1, -4294967306])"),
+       {c + "/steps/1: integer -4294967306 is out of range -2147483648..2147483647"}},
+      {ProbeScene(R"(, "value": 18446744073709551615)"),
+       {c + "/value: integer 18446744073709551615 is out of range -2147483648..2147483647"}},
+      // enumeration values and names that must resolve
+      {R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody2D", "bodyType": 1000000}]}]})",
+       {c + "/bodyType: enumeration value 1000000 does not exist"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody2D", "constraints": 8}]}]})",
+       {c + "/constraints: enumeration value 8 does not exist"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Image", "imageType": 99}]}]})",
+       {c + "/imageType: enumeration value 99 does not exist"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "emoji/Smiel"}]}]})",
+       {c + "/sprite: sprite 'emoji/Smiel' not found"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "sortingLayerName": "Foregruond"}]}]})",
+       {c + "/sortingLayerName: unknown sorting layer 'Foregruond'"}},
       // structure
       {"[]", {"t.json: /: expected an object with an \"objects\" array, found array"}},
       {R"({"objects": [], "version": 2})", {"t.json: /version: unknown key 'version'"}},
@@ -92,7 +123,15 @@ TEST_F(SceneFileTest, BrokenFilesBuildNothingAndNameFilePointerAndProblem) {
     EXPECT_EQ(errors, expected);
   }
 
-  // Nesting is bounded, so no file can exhaust the stack.
+  // Nesting is bounded, so no file can exhaust the stack: objects, and any value.
+  {
+    std::string field = ProbeScene(R"(, "label": )" + std::string(100000, '[') + std::string(100000, ']'));
+    std::vector<std::string> errors;
+    EXPECT_EQ(SceneFile::Parse(field, "t.json", errors), nullptr);
+    std::string at = c + "/label";
+    for (int i = 0; i < 512 - 5; ++i) at += "/0";  // the label opens the sixth level
+    EXPECT_EQ(errors, (std::vector<std::string>{at + ": values are nested deeper than 512 levels"}));
+  }
   std::string deep = R"({"objects": [)", pointer = "/objects/0";
   for (int i = 0; i < 201; ++i) deep += R"({"name": "n", "children": [)";
   for (int i = 0; i < 201; ++i) deep += "]}";

@@ -69,6 +69,21 @@ TEST(InformationProjectTest, BrokenRecordsNameTheFileAndFieldAndFallBackToDefaul
       {"nested", [](engine::Json& j) { j["inforLevelsLoveStory"].erase("levelsIgnore"); },
        ": /inforLevelsLoveStory: missing field 'levelsIgnore'"},
       {"unknown", [](engine::Json& j) { j["coins"] = 3; }, ": /coins: unknown field 'coins'"},
+      // values the field cannot hold
+      {"too-big", [](engine::Json& j) { j["coinFirstGame"] = 4294967306LL; },
+       ": /coinFirstGame: integer 4294967306 is out of range -2147483648..2147483647"},
+      {"negative-coins", [](engine::Json& j) { j["coinFirstGame"] = -5; },
+       ": /coinFirstGame: expected 0..1000000 coins, found -5"},
+      {"negative-count", [](engine::Json& j) { j["inforLevelsPhysical"]["countLevelCanPlay"] = -1; },
+       ": /inforLevelsPhysical/countLevelCanPlay: expected a level count 0..1000, found -1"},
+      {"letters", [](engine::Json& j) { j["inforLevelsMainStory"]["levelsIgnore"] = "a;b;c"; },
+       ": /inforLevelsMainStory/levelsIgnore: expected level numbers 1..1000 separated by ';', found 'a;b;c'"},
+      {"blank", [](engine::Json& j) { j["inforLevelsLifeStory"]["levelsMusicFunny"] = "1; 4"; },
+       ": /inforLevelsLifeStory/levelsMusicFunny: expected level numbers 1..1000 separated by ';', found '1; 4'"},
+      {"empty-piece", [](engine::Json& j) { j["inforLevelsLoveStory"]["levelsMusicAction"] = "2;;5"; },
+       ": /inforLevelsLoveStory/levelsMusicAction: expected level numbers 1..1000 separated by ';', found '2;;5'"},
+      {"scheme", [](engine::Json& j) { j["linkPrivacy"] = "file:///etc/passwd"; },
+       ": /linkPrivacy: expected an http:// or https:// address without blanks, found 'file:///etc/passwd'"},
   };
   for (auto& c : cases) {
     engine::Json j = good;
@@ -81,10 +96,19 @@ TEST(InformationProjectTest, BrokenRecordsNameTheFileAndFieldAndFallBackToDefaul
     EXPECT_EQ(errors[0], path + c.expected) << c.name;
     EXPECT_EQ(p.coinFirstGame, 200) << "defaults, not a half-read record: " << c.name;
   }
-  std::vector<std::string> errors;
-  InformationProject::Load(WriteTemp("info-bad.json", "{ not json"), errors);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("malformed JSON"), std::string::npos);
+  // The parser's every error kind: a syntax error, a number no value holds, nesting.
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"{ not json", ": /: parse error at line 1, column 4: syntax error while parsing object key"},
+      {R"({"coinFirstGame": 1e400})", ": /coinFirstGame: number overflow parsing '1e400'"},
+      {R"({"showFps": )" + std::string(1000, '['), ": /showFps"},
+  };
+  for (const auto& [text, expected] : texts) {
+    std::vector<std::string> errors;
+    InformationProject p = InformationProject::Parse(text, "info.json", errors);
+    ASSERT_EQ(errors.size(), 1u) << text.substr(0, 40);
+    EXPECT_EQ(errors[0].rfind("info.json" + expected, 0), 0u) << errors[0];
+    EXPECT_EQ(p.coinFirstGame, 200);
+  }
 }
 
 TEST(SingletonTest, FoundInTheSceneOrMadeOnceAndLookedUpAgainAfterDestroy) {

@@ -64,20 +64,34 @@ TEST_F(StartupTest, FirstLaunchCreditsTheWelcomeCoinsOnceAndASecondLaunchChanges
   EXPECT_EQ(Preferences::GetInt(DataGame::openFirstPlayGame), 7);
 }
 
-TEST_F(StartupTest, FirstRunCreditShowsOnTheCounterAndANegativeOneClampsAtZero) {
-  for (int credit : {200, -50}) {
+TEST_F(StartupTest, FirstRunCreditGoesOntoTheSavedBalanceAndShowsOnTheCounter) {
+  struct Case {
+    int credit;
+    int saved;  // -1: no "coinTotal" saved
+    int expected;
+  };
+  // A first-run flag lost or 0 with coins saved (a reinstall keeping its data, a damaged file)
+  // credits on top of them: the wallet reads its coins after the credit is made.
+  for (const Case& c : {Case{200, -1, 200}, Case{-50, -1, 0}, Case{200, 500, 700}, Case{-50, 30, 0}}) {
+    SCOPED_TRACE(std::to_string(c.credit) + " onto " + std::to_string(c.saved));
     InformationProject info = InformationProject::Defaults();
-    info.coinFirstGame = credit;
+    info.coinFirstGame = c.credit;
     InformationProject::SetShared(info);
     Preferences::DeleteAll();
+    if (c.saved >= 0) Preferences::SetInt(DataGame::coinTotal, c.saved);
     Preferences::Save();
-    engine::World world;
-    std::string error;
-    ASSERT_TRUE(GameStartup::LoadGameScene(world, error)) << error;
-    CoinManager* wallet = CoinManager::Instance();
-    ASSERT_NE(wallet, nullptr);
-    EXPECT_EQ(wallet->coinCurrent, std::max(credit, 0));
-    EXPECT_EQ(wallet->textCoin->text, std::to_string(std::max(credit, 0)));
+    {
+      engine::World world;
+      std::string error;
+      ASSERT_TRUE(GameStartup::LoadGameScene(world, error)) << error;
+      world.Step(1.0f / 60.0f);
+      CoinManager* wallet = CoinManager::Instance();
+      ASSERT_NE(wallet, nullptr);
+      EXPECT_EQ(wallet->coinCurrent, c.expected);
+      EXPECT_EQ(wallet->textCoin->text, std::to_string(c.expected));
+    }
+    Preferences::Open(dir / "prefs.json");
+    EXPECT_EQ(Preferences::GetInt(DataGame::coinTotal, -1), c.expected);
   }
 }
 
