@@ -34,3 +34,7 @@ class StarRateUs : public engine::Component {
   /// Stores the status; imageSelected shown for Selected, hidden for UnSelect.
   void SetStatus(StarStatus status);
 };
+
+namespace engine {
+STORYBET_ENUM_RANGE(::StarRateUs::StarStatus, UnSelect, Selected)
+}  // namespace engine
