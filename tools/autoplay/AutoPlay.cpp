@@ -49,6 +49,8 @@ constexpr int kShotWidth = 1280;
 constexpr int kShotHeight = 720;
 /// Seconds of game time given to panels to finish their show animations before a tap or a shot.
 constexpr double kSettleSeconds = 0.5;
+/// Taps on a choice or on Play before the driver gives up (half a second apart at least).
+constexpr int kTapAttempts = 8;
 /// Seconds allowed to start-up, to a tap's effect and to the coins after Next.
 constexpr double kShortWait = 20;
 
@@ -259,9 +261,14 @@ class Driver {
     if (!picked->buttonSelect) return Fail("the choice " + report_.pick + " has no clickable area");
     engine::Camera* camera = engine::Camera::main(world());
     if (!camera) return Fail("the game scene has no main camera");
-    const engine::Vec3 area = picked->buttonSelect->object()->GetComponent<engine::RectTransform>()->worldCenter();
-    TapAt(camera->WorldToScreenPoint(area));
-    if (!picked->isSelected) return Fail("the tap on the choice " + report_.pick + " was not taken");
+    // A stage may hold its choices back for a moment (the tutorial's hints): tap again meanwhile.
+    engine::Ref<ButtonSelect> choice(picked);
+    for (int attempt = 0; attempt < kTapAttempts && choice && !choice->isSelected; ++attempt) {
+      if (!choice->buttonSelect) break;
+      const engine::Vec3 area = choice->buttonSelect->object()->GetComponent<engine::RectTransform>()->worldCenter();
+      TapAt(camera->WorldToScreenPoint(area));
+    }
+    if (!choice || !choice->isSelected) return Fail("the tap on the choice " + report_.pick + " was not taken");
     if (req_.betIndex < 0 || req_.betIndex >= static_cast<int>(levels->betButtons.size()) ||
         !levels->betButtons[req_.betIndex])
       return Fail("no bet button " + std::to_string(req_.betIndex) + " (the level has " +
@@ -270,7 +277,7 @@ class Driver {
     if (levels->betSelected) report_.bet = levels->betSelected->valueBet;
     if (!levels->buttonPlay) return Fail("the game scene has no Play button");
     // Play may still be showing after the bet: tap again until the question closes.
-    for (int attempt = 0; attempt < 5 && stage() && stage()->isQuesting; ++attempt) {
+    for (int attempt = 0; attempt < kTapAttempts && stage() && stage()->isQuesting; ++attempt) {
       TapOn(levels->buttonPlay->object());
       StepUntil([&] { return !stage() || !stage()->isQuesting; }, kSettleSeconds);
     }
