@@ -49,8 +49,8 @@ constexpr int kShotWidth = 1280;
 constexpr int kShotHeight = 720;
 /// Seconds of game time given to panels to finish their show animations before a tap or a shot.
 constexpr double kSettleSeconds = 0.5;
-/// Taps on a choice or on Play before the driver gives up (half a second apart at least).
-constexpr int kTapAttempts = 8;
+/// Taps on a choice, a bet or Play the stage is not ready for yet, at most (kSettleSeconds apart).
+constexpr int kTapAttempts = 10;
 /// Seconds allowed to start-up, to a tap's effect and to the coins after Next.
 constexpr double kShortWait = 20;
 
@@ -261,19 +261,28 @@ class Driver {
     if (!picked->buttonSelect) return Fail("the choice " + report_.pick + " has no clickable area");
     engine::Camera* camera = engine::Camera::main(world());
     if (!camera) return Fail("the game scene has no main camera");
-    // A stage may hold its choices back for a moment (the tutorial's hints): tap again meanwhile.
+    // A stage may open the round's taps one after another (the tutorial): a tap it is not ready
+    // for yet is repeated, as a player would, until the next part of the round shows.
+    auto shown = [](const engine::Ref<engine::Animator>& anim) {
+      return !anim || anim->IsInState("Show") || anim->IsInState("Shown");
+    };
     engine::Ref<ButtonSelect> choice(picked);
-    for (int attempt = 0; attempt < kTapAttempts && choice && !choice->isSelected; ++attempt) {
-      if (!choice->buttonSelect) break;
+    for (int attempt = 0; attempt < kTapAttempts && choice && choice->buttonSelect; ++attempt) {
+      if (attempt > 0) StepFor(kSettleSeconds);
       const engine::Vec3 area = choice->buttonSelect->object()->GetComponent<engine::RectTransform>()->worldCenter();
       TapAt(camera->WorldToScreenPoint(area));
+      if (choice && choice->isSelected && shown(levels->betsUIAnim)) break;
     }
     if (!choice || !choice->isSelected) return Fail("the tap on the choice " + report_.pick + " was not taken");
     if (req_.betIndex < 0 || req_.betIndex >= static_cast<int>(levels->betButtons.size()) ||
         !levels->betButtons[req_.betIndex])
       return Fail("no bet button " + std::to_string(req_.betIndex) + " (the level has " +
                   std::to_string(levels->betButtons.size()) + ")");
-    TapOn(levels->betButtons[req_.betIndex]->object());
+    for (int attempt = 0; attempt < kTapAttempts && levels->betButtons[req_.betIndex]; ++attempt) {
+      if (attempt > 0) StepFor(kSettleSeconds);
+      TapOn(levels->betButtons[req_.betIndex]->object());
+      if (shown(levels->playUIAnim)) break;
+    }
     if (levels->betSelected) report_.bet = levels->betSelected->valueBet;
     if (!levels->buttonPlay) return Fail("the game scene has no Play button");
     // Play may still be showing after the bet: tap again until the question closes.
