@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -194,8 +194,16 @@ class Driver {
     if (!levels) return Fail("the game scene has no level manager");
 
     // The menu's way into a level: its panel closes, the mode is set, its level written and loaded.
+    Frames(2);  // a menu opens as the start-up screen closes
+    std::vector<engine::Ref<PopupBase>> closing;
     for (PopupBase* popup : world().FindObjectsOfType<PopupBase>())
-      if (popup->isOpenning && popup->AcceptsAnswer()) popup->Hide();
+      if (popup->isOpenning && popup->AcceptsAnswer()) {
+        popup->Hide();
+        closing.emplace_back(popup);
+      }
+    StepUntil([&] {
+      return std::none_of(closing.begin(), closing.end(), [](const engine::Ref<PopupBase>& p) { return p && p->isOpenning; });
+    }, kShortWait);
     report_.coinsBefore = Coins();
     const size_t firstEvent = EventCount();
     listener_ = CharacterDeathNotice::AddListener([this](const CharacterDeathNotice::Death& d) { OnDeath(d); });
