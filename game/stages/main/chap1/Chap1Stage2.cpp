@@ -1,7 +1,6 @@
 #include "game/stages/main/chap1/Chap1Stage2.h"
 
 #include "engine/io/Log.h"
-#include "engine/tween/Tweens.h"
 #include "game/core/AudioManager.h"
 #include "game/core/DataGame.h"
 #include "game/core/LevelManager.h"
@@ -12,21 +11,17 @@ namespace {
 
 float X(const engine::Ref<engine::Object>& point) { return point->transform().position().x; }
 
-engine::Tween RunX(engine::Object* who, float x, float seconds) {
-  return engine::Tweens::MoveX(engine::Ref<engine::Object>(who), x, seconds).SetEase(engine::Ease::Linear);
-}
-
 AudioManager* Audio() { return AudioManager::Instance(); }
 
 }  // namespace
 
 void Chap1Stage2::OnCreate() {
-  ChapStageBase::OnCreate();
+  SwordDuelStage::OnCreate();
   stepAction = StepAction::Step1;
 }
 
 void Chap1Stage2::OnStart() {
-  ChapStageBase::OnStart();
+  SwordDuelStage::OnStart();
   if (!humanSword || !humanNormal || !targetHumanSwordMoveInScreen || !targetHumanNormalMoveInScreen ||
       !targetHumanSwordMoveInCenterScreen || !targetHumanNormalMoveInCenterScreen) {
     engine::Log::Info("Chap1Stage2: the scene lacks a character or a mark; the story does not start");
@@ -38,7 +33,7 @@ void Chap1Stage2::OnStart() {
 }
 
 void Chap1Stage2::SetDataStart() {
-  ChapStageBase::SetDataStart();
+  SwordDuelStage::SetDataStart();
   if (levelManager) levelManager->SetTextQuest(TypeTextQuest::WhoWon);
 }
 
@@ -46,34 +41,14 @@ engine::Routine Chap1Stage2::RunStep() {
   isRunningStep = true;
   switch (stepAction) {
     case StepAction::Step1:  // both run in, smirking, and stop facing each other: the question
-      humanSword->TurnOnEmoji(CharacterEmoji::Smirk, 0);
-      humanNormal->TurnOnEmoji(CharacterEmoji::Smirk, 0);
-      humanSword->SetActionCharacter("Run", true);
-      humanNormal->SetActionCharacter("Run", true);
-      if (AudioManager* audio = Audio()) audio->PlayLooppedSound(DataGame::runSound, 1, 0);
-      GetSequence()
-          .Append(RunX(humanSword->object(), X(targetHumanSwordMoveInScreen) + 3, 2.5f))
-          .Join(RunX(humanNormal->object(), X(targetHumanNormalMoveInScreen) - 3, 2.5f))
-          .AppendCallback([this] {
-            if (AudioManager* audio = Audio()) audio->Stop(AudioManager::PlayingType::LoopedSound);
-            humanSword->SetActionCharacter("Idle", true);
-            humanNormal->SetActionCharacter("Idle", true);
-            QuestionStep();
-          });
+      RunIn(*humanSword, X(targetHumanSwordMoveInScreen) + 3, *humanNormal, X(targetHumanNormalMoveInScreen) - 3);
       break;
     case StepAction::Step2:  // empty: after Play the run to the middle starts at once
       isRunningStep = false;
       break;
     case StepAction::Step3:  // to the middle
-      humanSword->TurnOffEmoji(true);
-      humanNormal->TurnOffEmoji(true);
-      humanSword->SetActionCharacter("Run", true);
-      humanNormal->SetActionCharacter("Run", true);
-      if (AudioManager* audio = Audio()) audio->PlayLooppedSound(DataGame::runSound, 1, 0);
-      GetSequence()
-          .Append(RunX(humanSword->object(), X(targetHumanSwordMoveInCenterScreen), 1.5f))
-          .Join(RunX(humanNormal->object(), X(targetHumanNormalMoveInCenterScreen), 1.5f))
-          .AppendCallback(EndStep());
+      RunToMiddle(*humanSword, X(targetHumanSwordMoveInCenterScreen), 1.5f, *humanNormal,
+                  X(targetHumanNormalMoveInCenterScreen), 1.5f);
       break;
     case StepAction::Step4: {  // the slash lands first; ShowEnd's callback lets the chain park
       if (AudioManager* audio = Audio()) audio->Stop(AudioManager::PlayingType::LoopedSound);

@@ -8,9 +8,9 @@
 #include "engine/routine/Routine.h"
 #include "game/actors/HumanNormal.h"
 #include "game/actors/HumanSword.h"
-#include "game/core/ChapStageBase.h"
+#include "game/stages/main/chap1/SwordDuelStage.h"
 
-class Chap1Stage2 : public ChapStageBase {
+class Chap1Stage2 : public SwordDuelStage {
  public:
   enum class StepAction { Step1 = 0, Step2 = 1, Step3 = 2, Step4 = 3 };
 
