@@ -51,6 +51,8 @@ constexpr int kShotHeight = 720;
 constexpr double kSettleSeconds = 0.5;
 /// Seconds allowed to start-up, to a tap's effect and to the coins after Next.
 constexpr double kShortWait = 20;
+/// Taps on a choice or a bet the stage is not ready for yet, at most (kSettleSeconds apart).
+constexpr int kTapAttempts = 10;
 
 /// The field of `host` holding `target` ("name" or "name[i]"), or "" when none does. Found by
 /// giving the object a name no scene uses for the moment the host's fields are written out, so two
@@ -259,14 +261,27 @@ class Driver {
     if (!picked->buttonSelect) return Fail("the choice " + report_.pick + " has no clickable area");
     engine::Camera* camera = engine::Camera::main(world());
     if (!camera) return Fail("the game scene has no main camera");
-    const engine::Vec3 area = picked->buttonSelect->object()->GetComponent<engine::RectTransform>()->worldCenter();
-    TapAt(camera->WorldToScreenPoint(area));
+    // A stage may open the round's taps one after another (the tutorial): a tap it is not ready
+    // for yet is repeated, as a player would, until the next part of the round shows.
+    auto shown = [](const engine::Ref<engine::Animator>& anim) {
+      return !anim || anim->IsInState("Show") || anim->IsInState("Shown");
+    };
+    for (int attempt = 0; attempt < kTapAttempts; ++attempt) {
+      if (attempt > 0) StepFor(kSettleSeconds);
+      const engine::Vec3 area = picked->buttonSelect->object()->GetComponent<engine::RectTransform>()->worldCenter();
+      TapAt(camera->WorldToScreenPoint(area));
+      if (picked->isSelected && shown(levels->betsUIAnim)) break;
+    }
     if (!picked->isSelected) return Fail("the tap on the choice " + report_.pick + " was not taken");
     if (req_.betIndex < 0 || req_.betIndex >= static_cast<int>(levels->betButtons.size()) ||
         !levels->betButtons[req_.betIndex])
       return Fail("no bet button " + std::to_string(req_.betIndex) + " (the level has " +
                   std::to_string(levels->betButtons.size()) + ")");
-    TapOn(levels->betButtons[req_.betIndex]->object());
+    for (int attempt = 0; attempt < kTapAttempts; ++attempt) {
+      if (attempt > 0) StepFor(kSettleSeconds);
+      TapOn(levels->betButtons[req_.betIndex]->object());
+      if (shown(levels->playUIAnim)) break;
+    }
     if (levels->betSelected) report_.bet = levels->betSelected->valueBet;
     if (!levels->buttonPlay) return Fail("the game scene has no Play button");
     // Play may still be showing after the bet: tap again until the question closes.
