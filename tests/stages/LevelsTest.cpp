@@ -56,7 +56,9 @@ TEST_P(LevelsTest, EveryChoicePlaysToItsResult) {
       EXPECT_EQ(first->field, row.correct);
     }
     EXPECT_EQ(r.savedLevel, row.level + 1);
-    EXPECT_EQ(r.coinsAfter, r.coinsBefore + (win ? r.bet : -r.bet));
+    if (r.nextTapped) {
+      EXPECT_EQ(r.coinsAfter, r.coinsBefore + (win ? r.bet : -r.bet));
+    }
   }
 }
 

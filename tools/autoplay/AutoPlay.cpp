@@ -24,6 +24,7 @@
 #include "engine/render/FrameSinks.h"
 #include "engine/render/Screen.h"
 #include "engine/sdk/Analytics.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/actors/CharacterBase.h"
 #include "game/actors/CharacterDeathNotice.h"
@@ -50,18 +51,20 @@ constexpr int kShotHeight = 720;
 constexpr double kSettleSeconds = 0.5;
 /// Seconds allowed to start-up, to a tap's effect and to the coins after Next.
 constexpr double kShortWait = 20;
+/// Taps on a choice or a bet the stage is not ready for yet, at most (kSettleSeconds apart).
+constexpr int kTapAttempts = 10;
 
-/// The stage field holding `target` ("name" or "name[i]"), found by giving the object a name no
-/// scene uses for the moment the stage's fields are written out; the object's own name otherwise.
-std::string FieldHolding(engine::Component* stage, engine::Object* target) {
-  if (!target) return "";
-  const engine::TypeInfo* info = stage ? engine::Registry::Instance().Find(std::type_index(typeid(*stage))) : nullptr;
-  if (!info) return target->name();
+/// The field of `host` holding `target` ("name" or "name[i]"), or "" when none does. Found by
+/// giving the object a name no scene uses for the moment the host's fields are written out, so two
+/// objects of the same name are told apart.
+std::string FieldHolding(engine::Component* host, engine::Object* target) {
+  const engine::TypeInfo* info = host ? engine::Registry::Instance().Find(std::type_index(typeid(*host))) : nullptr;
+  if (!info || !target) return "";
   const std::string name = target->name();
   const std::string token = "\x01autoplay-target\x01";
   target->SetName(token);
   std::string found;
-  const void* self = info->cast(stage);
+  const void* self = info->cast(host);
   for (const engine::FieldDesc& f : info->fields) {
     const engine::Json v = f.write(self);
     if (v.is_string() && v.get<std::string>() == token) found = f.name;
@@ -71,7 +74,21 @@ std::string FieldHolding(engine::Component* stage, engine::Object* target) {
     if (!found.empty()) break;
   }
   target->SetName(name);
-  return found.empty() ? name : found;
+  return found;
+}
+
+/// A character's name in a report: the stage field holding it, else its object's name.
+std::string CharacterName(engine::Component* stage, engine::Object* character) {
+  const std::string field = FieldHolding(stage, character);
+  return field.empty() && character ? character->name() : field;
+}
+
+/// The result panels are the popups with a Next button field.
+constexpr const char* kNextButtonField = "buttonNextLevel";
+
+bool IsResultPanel(const PopupBase& popup) {
+  const engine::TypeInfo* info = engine::Registry::Instance().Find(std::type_index(typeid(popup)));
+  return info && info->FindField(kNextButtonField);
 }
 
 std::vector<std::string> EventsFrom(size_t first) {
@@ -225,7 +242,7 @@ class Driver {
     ButtonSelect* picked = nullptr;
     for (auto& b : s->buttonSelects) {
       if (!b) continue;
-      const std::string field = FieldHolding(s, b->targetFollow.get());
+      const std::string field = CharacterName(s, b->targetFollow.get());
       report_.choices.push_back({field, b->isCorrect});
       if (!picked && (req_.pick.empty() || req_.pick == field)) {
         picked = b.get();
@@ -244,14 +261,27 @@ class Driver {
     if (!picked->buttonSelect) return Fail("the choice " + report_.pick + " has no clickable area");
     engine::Camera* camera = engine::Camera::main(world());
     if (!camera) return Fail("the game scene has no main camera");
-    const engine::Vec3 area = picked->buttonSelect->object()->GetComponent<engine::RectTransform>()->worldCenter();
-    TapAt(camera->WorldToScreenPoint(area));
+    // A stage may open the round's taps one after another (the tutorial): a tap it is not ready
+    // for yet is repeated, as a player would, until the next part of the round shows.
+    auto shown = [](const engine::Ref<engine::Animator>& anim) {
+      return !anim || anim->IsInState("Show") || anim->IsInState("Shown");
+    };
+    for (int attempt = 0; attempt < kTapAttempts; ++attempt) {
+      if (attempt > 0) StepFor(kSettleSeconds);
+      const engine::Vec3 area = picked->buttonSelect->object()->GetComponent<engine::RectTransform>()->worldCenter();
+      TapAt(camera->WorldToScreenPoint(area));
+      if (picked->isSelected && shown(levels->betsUIAnim)) break;
+    }
     if (!picked->isSelected) return Fail("the tap on the choice " + report_.pick + " was not taken");
     if (req_.betIndex < 0 || req_.betIndex >= static_cast<int>(levels->betButtons.size()) ||
         !levels->betButtons[req_.betIndex])
       return Fail("no bet button " + std::to_string(req_.betIndex) + " (the level has " +
                   std::to_string(levels->betButtons.size()) + ")");
-    TapOn(levels->betButtons[req_.betIndex]->object());
+    for (int attempt = 0; attempt < kTapAttempts; ++attempt) {
+      if (attempt > 0) StepFor(kSettleSeconds);
+      TapOn(levels->betButtons[req_.betIndex]->object());
+      if (shown(levels->playUIAnim)) break;
+    }
     if (levels->betSelected) report_.bet = levels->betSelected->valueBet;
     if (!levels->buttonPlay) return Fail("the game scene has no Play button");
     // Play may still be showing after the bet: tap again until the question closes.
@@ -274,7 +304,31 @@ class Driver {
       if (b && b->IsResultCorrect()) win = true;
     report_.result = win ? "win" : "lose";
     AwaitResultAnnounced(win, playedLevel);
+    engine::Ref<PopupBase> panel(OpenResultPanel());
+    if (panel) StepFor(panel->AnimationLength("Show"));
     Shot(std::string(ModeGameName(req_.mode)) + "-" + std::to_string(req_.level) + "-" + report_.pick + "-result.png");
+    if (panel) NextAndCoins(*panel, engine::Ref<ChapStageBase>(s));
+  }
+
+  PopupBase* OpenResultPanel() {
+    for (PopupBase* popup : world().FindObjectsOfType<PopupBase>())
+      if (popup->isOpenning && popup->AcceptsAnswer() && IsResultPanel(*popup)) return popup;
+    return nullptr;
+  }
+
+  /// Next on the result panel, then the coins fly or go, the panel closes and the level goes.
+  void NextAndCoins(PopupBase& panel, engine::Ref<ChapStageBase> played) {
+    engine::Button* next = nullptr;
+    for (engine::Button* button : world().FindObjectsOfType<engine::Button>())
+      if (FieldHolding(&panel, button->object()) == kNextButtonField) next = button;
+    if (!next) return Fail("the result panel shows no Next button");
+    engine::Ref<PopupBase> open(&panel);
+    TapOn(next->object());
+    report_.nextTapped = true;
+    StepUntil([&] { return (!open || !open->isOpenning) && (!played || !LevelManager::instance ||
+                                                           LevelManager::instance->StageBase() != played.get()); },
+              kShortWait);
+    StepFor(kSettleSeconds);
   }
 
   /// The result is shown once its analytics event is out (after any interstitial).
@@ -296,7 +350,7 @@ class Driver {
     Death death;
     // A physics figure's notice may come from its body's object: the character names it.
     engine::Object* who = d.character ? d.character->object() : d.object.get();
-    death.field = who ? FieldHolding(stage, who) : d.name;
+    death.field = who ? CharacterName(stage, who) : d.name;
     death.time = d.time - stageStart_;
     death.afterPlay = playTime_ >= 0 && d.time >= playTime_;
     report_.deaths.push_back(death);

@@ -73,6 +73,9 @@ struct PlayReport {
   double wallSeconds = 0;
   /// Why the play failed; empty otherwise.
   std::string error;
+  /// A result panel was shown and its Next button tapped (not a report key: the coins after Next
+  /// are only meaningful then).
+  bool nextTapped = false;
 
   /// The first death after Play, if any.
   const Death* FirstDeathAfterPlay() const;
