@@ -1,9 +1,10 @@
-// Every built level played with each of its choices through the autoplay driver, from a new
+// Every built level played with each of its choices (the one it allows, in the tutorial) through the autoplay driver, from a new
 // player's data folder: the question, the correct choice, win or lose for each pick, in a "Who Die
 // First ?" level the first death after Play being the correct character's, the saved level and the
 // coins after Next, and no timeout. A row whose level scene is not in the assets yet is skipped.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,16 +19,20 @@ struct LevelRow {
   int level;
   const char* question;
   const char* correct;
+  /// The level lets the player pick nothing else (the tutorial): only that pick is played.
+  bool onlyCorrectPickable = false;
 };
 
 // One row per level; a level's engineer adds its row with the level.
 const LevelRow kLevels[] = {
-    {ModeGame::MainGame, 1, "Who won ?", "monter"},
+    {ModeGame::MainGame, 1, "Who won ?", "monter", true},
     {ModeGame::MainGame, 2, "Who won ?", "humanSword"},
     {ModeGame::MainGame, 3, "Who Die First ?", "humanSword"},
     {ModeGame::MainGame, 4, "Who won ?", "giant"},
     {ModeGame::MainGame, 5, "Who won ?", "humanBow"},
 };
+
+void PrintTo(const LevelRow& row, std::ostream* os) { *os << ModeGameName(row.mode) << " level " << row.level; }
 
 class LevelsTest : public ::testing::TestWithParam<LevelRow> {};
 
@@ -40,7 +45,9 @@ TEST_P(LevelsTest, EveryChoicePlaysToItsResult) {
   request.mode = row.mode;
   request.level = row.level;
   request.dataDir = data.dir();
-  const std::vector<autoplay::PlayReport> reports = autoplay::PlayAllChoices(request);
+  request.pick = row.onlyCorrectPickable ? row.correct : "";
+  const std::vector<autoplay::PlayReport> reports =
+      row.onlyCorrectPickable ? std::vector<autoplay::PlayReport>{autoplay::Play(request)} : autoplay::PlayAllChoices(request);
   ASSERT_FALSE(reports.empty());
   EXPECT_FALSE(reports.front().choices.empty());
   for (const autoplay::PlayReport& r : reports) {

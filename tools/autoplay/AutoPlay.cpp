@@ -49,10 +49,10 @@ constexpr int kShotWidth = 1280;
 constexpr int kShotHeight = 720;
 /// Seconds of game time given to panels to finish their show animations before a tap or a shot.
 constexpr double kSettleSeconds = 0.5;
+/// Taps on a choice, a bet or Play the stage is not ready for yet, at most (kSettleSeconds apart).
+constexpr int kTapAttempts = 10;
 /// Seconds allowed to start-up, to a tap's effect and to the coins after Next.
 constexpr double kShortWait = 20;
-/// Taps on a choice or a bet the stage is not ready for yet, at most (kSettleSeconds apart).
-constexpr int kTapAttempts = 10;
 
 /// The field of `host` holding `target` ("name" or "name[i]"), or "" when none does. Found by
 /// giving the object a name no scene uses for the moment the host's fields are written out, so two
@@ -266,18 +266,19 @@ class Driver {
     auto shown = [](const engine::Ref<engine::Animator>& anim) {
       return !anim || anim->IsInState("Show") || anim->IsInState("Shown");
     };
-    for (int attempt = 0; attempt < kTapAttempts; ++attempt) {
+    engine::Ref<ButtonSelect> choice(picked);
+    for (int attempt = 0; attempt < kTapAttempts && choice && choice->buttonSelect; ++attempt) {
       if (attempt > 0) StepFor(kSettleSeconds);
-      const engine::Vec3 area = picked->buttonSelect->object()->GetComponent<engine::RectTransform>()->worldCenter();
+      const engine::Vec3 area = choice->buttonSelect->object()->GetComponent<engine::RectTransform>()->worldCenter();
       TapAt(camera->WorldToScreenPoint(area));
-      if (picked->isSelected && shown(levels->betsUIAnim)) break;
+      if (choice && choice->isSelected && shown(levels->betsUIAnim)) break;
     }
-    if (!picked->isSelected) return Fail("the tap on the choice " + report_.pick + " was not taken");
+    if (!choice || !choice->isSelected) return Fail("the tap on the choice " + report_.pick + " was not taken");
     if (req_.betIndex < 0 || req_.betIndex >= static_cast<int>(levels->betButtons.size()) ||
         !levels->betButtons[req_.betIndex])
       return Fail("no bet button " + std::to_string(req_.betIndex) + " (the level has " +
                   std::to_string(levels->betButtons.size()) + ")");
-    for (int attempt = 0; attempt < kTapAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kTapAttempts && levels->betButtons[req_.betIndex]; ++attempt) {
       if (attempt > 0) StepFor(kSettleSeconds);
       TapOn(levels->betButtons[req_.betIndex]->object());
       if (shown(levels->playUIAnim)) break;
@@ -285,7 +286,7 @@ class Driver {
     if (levels->betSelected) report_.bet = levels->betSelected->valueBet;
     if (!levels->buttonPlay) return Fail("the game scene has no Play button");
     // Play may still be showing after the bet: tap again until the question closes.
-    for (int attempt = 0; attempt < 5 && stage() && stage()->isQuesting; ++attempt) {
+    for (int attempt = 0; attempt < kTapAttempts && stage() && stage()->isQuesting; ++attempt) {
       TapOn(levels->buttonPlay->object());
       StepUntil([&] { return !stage() || !stage()->isQuesting; }, kSettleSeconds);
     }

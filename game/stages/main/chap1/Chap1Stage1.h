@@ -73,7 +73,6 @@ class Chap1Stage1 : public ChapStageBase {
     f.Add("targetCameraMoveToStep3", &Chap1Stage1::targetCameraMoveToStep3);
     f.Add("bGTutorial", &Chap1Stage1::bGTutorial);
     f.Add("panelTutorialCanvas", &Chap1Stage1::panelTutorialCanvas);
-    f.Add("stepAction", &Chap1Stage1::stepAction);
   }
 
   void OnCreate() override;

@@ -33,7 +33,6 @@ class Chap1Stage2 : public SwordDuelStage {
     f.Add("targetHumanNormalMoveInScreen", &Chap1Stage2::targetHumanNormalMoveInScreen);
     f.Add("targetHumanSwordMoveInCenterScreen", &Chap1Stage2::targetHumanSwordMoveInCenterScreen);
     f.Add("targetHumanNormalMoveInCenterScreen", &Chap1Stage2::targetHumanNormalMoveInCenterScreen);
-    f.Add("stepAction", &Chap1Stage2::stepAction);
   }
 
   void OnCreate() override;
