@@ -69,6 +69,9 @@ TEST_F(SideStagesTest, TheCarWaitsInItsLastStepUntilTheFirstDeathEndsTheLevel) {
   EXPECT_EQ(deaths.front(), "NormalDown");
   EXPECT_TRUE(stage->isShowEnd);
   EXPECT_EQ(stage->stepAction, PhysicalChap1Stage1::StepAction::Step2) << "held until the end delay frees it";
+  // A later victim (as a car on another course would strike) dies too, without a second check.
+  stage->OnCarCollision(stage->normalTop->object());
+  EXPECT_EQ(deaths, (std::vector<std::string>{"NormalDown", "NormalTop"}));
   StepFor(3);
   EXPECT_EQ(Count(Events(), "WIN_PhysicsGame_LEVEL_1"), 1) << testing::PrintToString(Events());
   EXPECT_EQ(Preferences::GetInt(DataGame::levelPhysicalCurrent, 0), 2);
