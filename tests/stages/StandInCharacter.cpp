@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
+#include "game/actors/CharacterDeathNotice.h"
 #include "game/core/ButtonSelectManager.h"
 
 STORYBET_REGISTER_COMPONENT(StandInCharacter, "StandInCharacter")
@@ -26,5 +27,7 @@ void StandInCharacter::AddActionCharacter(const std::string& name, bool loop, fl
 void StandInCharacter::ExploreBlood(float height) { bloodHeights.push_back(height); }
 
 void StandInCharacter::HandleDestroy() {
+  // Like a character's death blink, it tells the death notice's listeners (the autoplay driver).
+  CharacterDeathNotice::Raise(nullptr, object());
   engine::Tweens::Sequence(*this).AppendInterval(kVanishSeconds).AppendCallback([this] { object()->SetActive(false); });
 }

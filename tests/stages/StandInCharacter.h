@@ -39,7 +39,7 @@ class StandInCharacter : public engine::Component {
   void ExploreBlood(float height);
   void TurnOffEmoji(bool) { emojiOff = true; }
   void TurnOffEmojiAndTextVoice() { emojiOff = true; }
-  /// The figure switches itself off kVanishSeconds of game time later.
+  /// The death notice goes out; the figure switches itself off kVanishSeconds of game time later.
   void HandleDestroy();
 
   void OnCreate() override;

@@ -1,0 +1,78 @@
+// Every built level played with each of its choices (the one it allows, in the tutorial) through the autoplay driver, from a new
+// player's data folder: the question, the correct choice, win or lose for each pick, in a "Who Die
+// First ?" level the first death after Play being the correct character's, the saved level and the
+// coins after Next, and no timeout. A row whose level scene is not in the assets yet is skipped.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "stages/AutoPlayData.h"
+#include "tools/autoplay/AutoPlay.h"
+
+namespace {
+
+/// One level: the question it asks and the stage field of the right answer's character.
+struct LevelRow {
+  ModeGame mode;
+  int level;
+  const char* question;
+  const char* correct;
+  /// The level lets the player pick nothing else (the tutorial): only that pick is played.
+  bool onlyCorrectPickable = false;
+};
+
+// One row per level; a level's engineer adds its row with the level.
+const LevelRow kLevels[] = {
+    {ModeGame::MainGame, 1, "Who won ?", "monter", true},
+    {ModeGame::MainGame, 2, "Who won ?", "humanSword"},
+    {ModeGame::MainGame, 3, "Who Die First ?", "humanSword"},
+    {ModeGame::MainGame, 4, "Who won ?", "giant"},
+    {ModeGame::MainGame, 5, "Who won ?", "humanBow"},
+};
+
+void PrintTo(const LevelRow& row, std::ostream* os) { *os << ModeGameName(row.mode) << " level " << row.level; }
+
+class LevelsTest : public ::testing::TestWithParam<LevelRow> {};
+
+TEST_P(LevelsTest, EveryChoicePlaysToItsResult) {
+  const LevelRow& row = GetParam();
+  if (!autoplay::LevelSceneExists(row.mode, row.level))
+    GTEST_SKIP() << "no scene file for " << ModeGameName(row.mode) << " level " << row.level << " yet";
+  AutoPlayData data("levels");
+  autoplay::PlayRequest request;
+  request.mode = row.mode;
+  request.level = row.level;
+  request.dataDir = data.dir();
+  request.pick = row.onlyCorrectPickable ? row.correct : "";
+  const std::vector<autoplay::PlayReport> reports =
+      row.onlyCorrectPickable ? std::vector<autoplay::PlayReport>{autoplay::Play(request)} : autoplay::PlayAllChoices(request);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_FALSE(reports.front().choices.empty());
+  for (const autoplay::PlayReport& r : reports) {
+    SCOPED_TRACE(r.ToJson().dump());
+    ASSERT_FALSE(r.failed()) << r.error;
+    EXPECT_EQ(r.question, row.question);
+    EXPECT_EQ(r.CorrectChoice(), row.correct);
+    const bool win = r.pick == row.correct;
+    EXPECT_EQ(r.result, win ? "win" : "lose");
+    if (r.question == "Who Die First ?") {
+      const autoplay::Death* first = r.FirstDeathAfterPlay();
+      ASSERT_NE(first, nullptr) << "nobody died after Play";
+      EXPECT_EQ(first->field, row.correct);
+    }
+    EXPECT_EQ(r.savedLevel, row.level + 1);
+    if (r.nextTapped) {
+      EXPECT_EQ(r.coinsAfter, r.coinsBefore + (win ? r.bet : -r.bet));
+    }
+  }
+}
+
+std::string RowName(const ::testing::TestParamInfo<LevelRow>& info) {
+  return std::string(ModeGameName(info.param.mode)) + "_" + std::to_string(info.param.level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Built, LevelsTest, ::testing::ValuesIn(kLevels), RowName);
+
+}  // namespace
