@@ -6,6 +6,7 @@
 #include "game/core/AudioManager.h"
 #include "game/core/DataGame.h"
 #include "game/core/LevelManager.h"
+#include "game/ui/PanelPause.h"
 
 STORYBET_REGISTER_COMPONENT(ControllManager, "ControllManager")
 
@@ -27,12 +28,16 @@ void ControllManager::Hide() {
 void ControllManager::PauseGame() {
   world()->time().SetTimeScale(0);
   engine::AudioListener::SetPause(true);
-  engine::Log::Info("ControllManager: no pause panel in the scene");
+  if (panelPause)
+    panelPause->Show();
+  else
+    engine::Log::Info("ControllManager: no pause panel in the scene");
 }
 
 void ControllManager::OnClickReplay() {
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::buttonSound, 0.8f, 0);
-  // The pause panel, once there, is closed here; the sound the pause held comes back either way.
+  if (panelPause && panelPause->isOpenning) panelPause->Hide();
+  // The sound the pause held comes back either way.
   engine::AudioListener::SetPause(false);
   ReplayGame();
 }

@@ -10,10 +10,13 @@
 #include "game/core/NextAndPrev.h"
 
 class LevelManager;
+class PanelPause;
 
 class ControllManager : public engine::Component {
  public:
   engine::Ref<LevelManager> levelManager;
+  /// The pause panel (it names its HUD and registers itself there when the scene leaves this empty).
+  engine::Ref<PanelPause> panelPause;
   engine::Ref<NextAndPrev> nextAndPrev;
   engine::Ref<engine::Button> buttonPause;
   engine::Ref<engine::Button> buttonReplay;
@@ -27,6 +30,7 @@ class ControllManager : public engine::Component {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     f.Add("levelManager", &ControllManager::levelManager);
+    f.Add("panelPause", &ControllManager::panelPause);
     f.Add("nextAndPrev", &ControllManager::nextAndPrev);
     f.Add("buttonPause", &ControllManager::buttonPause);
     f.Add("buttonReplay", &ControllManager::buttonReplay);

@@ -11,7 +11,9 @@
 #include "game/core/FPSDisplay.h"
 #include "game/core/GlobalVariables.h"
 #include "game/core/LevelManager.h"
+#include "game/core/LoadingManager.h"
 #include "game/ui/CoinManager.h"
+#include "game/ui/PanelMainMenu.h"
 
 STORYBET_REGISTER_COMPONENT(GameManager, "GameManager")
 
@@ -53,23 +55,30 @@ void GameManager::OnCreate() {
 }
 
 void GameManager::OnStart() {
-  if (informationProject && informationProject->testMap) {
-    if (LevelManager* levels = LevelManager::instance.get()) levels->SetDataStartStage();
-    else engine::Log::Info("GameManager: test map asked, but the scene has no level manager to start its stage");
+  LevelManager* manager = levelManager ? levelManager.get() : LevelManager::instance.get();
+  if (informationProject->testMap) {
+    if (manager) manager->SetDataStartStage();
     return;
   }
-  engine::Log::Info("GameManager: no loading screen in the scene; going on at once");
-  AfterLoading();
+  const engine::Ref<GameManager> self(this);
+  auto opened = [self] {
+    if (self) self->AfterLoading();
+  };
+  if (LoadingManager* loading = LoadingManager::instance.get())
+    loading->SetDataLoading(3, opened, nullptr);
+  else
+    AfterLoading();
 }
 
 void GameManager::AfterLoading() {
   if (Preferences::GetInt(DataGame::openFirstPlayGame, 0) != 0) {
-    engine::Log::Info("GameManager: no main menu in the scene to show");
+    if (panelMainMenu) panelMainMenu->Show();
     return;
   }
   GlobalVariables::Set("AdsBanerShow", false);
-  if (LevelManager* levels = LevelManager::instance.get()) levels->LoadLevelSaved();
-  else engine::Log::Info("GameManager: no level manager in the scene to load the saved level");
+  LevelManager* manager = levelManager ? levelManager.get() : LevelManager::instance.get();
+  if (manager) manager->LoadLevelSaved();
+  // Marked only now that the first level is on its way, not at start-up.
   Preferences::SetInt(DataGame::openFirstPlayGame, 1);
   Preferences::Save();
 }

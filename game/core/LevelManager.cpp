@@ -20,6 +20,9 @@
 #include "game/services/AdsManager.h"
 #include "game/services/FirebasePushEvent.h"
 #include "game/ui/CoinManager.h"
+#include "game/ui/PanelFreeGift.h"
+#include "game/ui/PanelMainMenu.h"
+#include "game/ui/PanelOtherMode.h"
 #include "game/ui/PopupNotification.h"
 
 STORYBET_REGISTER_COMPONENT(LevelManager, "LevelManager")
@@ -38,6 +41,13 @@ std::string PlayEvent(ModeGame mode, int level) {
 // The menus, result panels, rating prompt and ads manager are not in the game yet: each place that
 // would open one says so in the log and the flow goes on.
 void Missing(const char* what) { engine::Log::Info(std::string("LevelManager: no ") + what + " in the scene"); }
+
+void Show(PopupBase* panel, const char* what) {
+  if (panel)
+    panel->Show();
+  else
+    Missing(what);
+}
 
 }  // namespace
 
@@ -114,7 +124,16 @@ void LevelManager::OnCreate() {
     });
   }
   if (textYouBetOj) textYouBetOj->SetActive(false);
-  // The free-gift panel's close continuation belongs here once that panel exists.
+  // The free-gift panel may come later in the scene than this manager: its creation hook (which
+  // sets its instance) has then not run yet, but the panel is already there.
+  PanelFreeGift* gift = PanelFreeGift::instance ? PanelFreeGift::instance.get()
+                                                : world()->FindFirstObjectOfType<PanelFreeGift>();
+  if (gift) {
+    const engine::Ref<LevelManager> self(this);
+    gift->CallClose = [self] {
+      if (self) self->CallCloseFreeGift();
+    };
+  }
   SetModeGame(ModeGame::MainGame);
   if (Info().testMap) RunMusic();
 }
@@ -358,7 +377,7 @@ bool LevelManager::CheckShowBackMain() {
   const InforLevel* table = LevelTable(Info(), modeGame);
   const int count = table ? table->countLevelCanPlay : 0;
   if (count < levelCurrent) {
-    Missing("main menu");
+    Show(panelMainMenu.get(), "main menu");
     if (PopupNotification* popup = PopupNotification::Instance.get()) {
       popup->SetValuePopup(NotificationType::Notification, PopupNotification::titleNotification,
                            PopupNotification::textMoreLevelSoon);
@@ -376,8 +395,8 @@ bool LevelManager::CheckShowBackMain() {
   const bool unfinished = std::any_of(std::begin(sides), std::end(sides),
                                       [](const auto& s) { return Preferences::GetInt(s.first, 1) < s.second; });
   if (!unfinished) return false;
-  Missing("main menu");
-  Missing("other-modes panel");
+  Show(panelMainMenu.get(), "main menu");
+  Show(panelOtherMode.get(), "other-modes panel");
   return true;
 }
 
@@ -385,7 +404,7 @@ bool LevelManager::CheckShowRateStar() {
   if (Preferences::GetInt(DataGame::rateUsSuccess, 0) == 1) return false;
   const int played = levelCurrent - 1;
   if (played % 5 != 0 || played % 10 == 0) return false;
-  Missing("main menu");
+  Show(panelMainMenu.get(), "main menu");
   Missing("rating prompt");
   return true;
 }
@@ -393,8 +412,8 @@ bool LevelManager::CheckShowRateStar() {
 void LevelManager::CallShowNotEnoughCoin(NotEnoughCoins::NumberTypeClick answer) {
   DestroyLevel();
   world()->time().SetTimeScale(1);
-  Missing("main menu");
-  if (answer == NotEnoughCoins::NumberTypeClick::FreeGiff) Missing("free-gift panel");
+  Show(panelMainMenu.get(), "main menu");
+  if (answer == NotEnoughCoins::NumberTypeClick::FreeGiff) Show(PanelFreeGift::instance.get(), "free-gift panel");
 }
 
 void LevelManager::CallCloseFreeGift() {
@@ -405,5 +424,5 @@ void LevelManager::CallCloseFreeGift() {
     return;
   }
   DestroyLevel();
-  Missing("main menu");
+  Show(panelMainMenu.get(), "main menu");
 }

@@ -32,6 +32,8 @@
 #include "game/ui/NotEnoughCoins.h"
 
 class ControllManager;
+class PanelMainMenu;
+class PanelOtherMode;
 class WatchStoryScript;
 
 class LevelManager : public engine::Component {
@@ -47,6 +49,8 @@ class LevelManager : public engine::Component {
   const InformationProject* informationProject = nullptr;
   /// The HUD.
   engine::Ref<ControllManager> controllManager;
+  engine::Ref<PanelMainMenu> panelMainMenu;
+  engine::Ref<PanelOtherMode> panelOtherMode;
   ModeGame modeGame = ModeGame::MainGame;
   /// A copy of the current mode's level table.
   InforLevel inforLevel;
@@ -83,6 +87,8 @@ class LevelManager : public engine::Component {
     f.Add("buttonPlay", &LevelManager::buttonPlay);
     f.Add("stageBase", &LevelManager::stageBase);
     f.Add("controllManager", &LevelManager::controllManager);
+    f.Add("panelMainMenu", &LevelManager::panelMainMenu);
+    f.Add("panelOtherMode", &LevelManager::panelOtherMode);
     f.Add("modeGame", &LevelManager::modeGame);
     f.Add("questUIAnim", &LevelManager::questUIAnim);
     f.Add("betsUIAnim", &LevelManager::betsUIAnim);

@@ -52,7 +52,7 @@ class StartupTest : public ::testing::Test {
 };
 
 TEST_F(StartupTest, FirstLaunchCreditsTheWelcomeCoinsOnceAndASecondLaunchChangesNothing) {
-  Launch(5);
+  Launch(240);  // past the start-up loading screen
   EXPECT_EQ(Preferences::GetInt(DataGame::coinTotal), 200);
   EXPECT_EQ(Preferences::GetInt(DataGame::openFirstGame), 1);
   EXPECT_EQ(Preferences::GetInt(DataGame::openFirstPlayGame), 1);

@@ -35,6 +35,7 @@
 #include "game/core/InformationProject.h"
 #include "game/core/LevelManager.h"
 #include "game/core/LoadingManager.h"
+#include "game/ui/PanelMainMenu.h"
 #include "stages/TestStage.h"
 
 class LevelLoopFixture : public ::testing::Test {
@@ -82,7 +83,8 @@ class LevelLoopFixture : public ::testing::Test {
     std::filesystem::remove_all(dir_, ec);
   }
 
-  /// A fresh world with the game scene, run for two frames (start-up done).
+  /// A fresh world with the game scene, run until start-up is done: its loading screen closed and
+  /// the main menu it opened closed again, as a player leaves it for a level.
   void StartGame() {
     world_.reset();
     world_ = std::make_unique<engine::World>();
@@ -90,6 +92,11 @@ class LevelLoopFixture : public ::testing::Test {
     ASSERT_TRUE(GameStartup::LoadGameScene(*world_, error)) << error;
     engine::Log::SetEnabled(true);  // diagnostics on, whatever the debug preference says
     Frames(2);
+    ASSERT_GE(StepUntil([] { return !LoadingManager::instance->IsLoading(); }), 0);
+    if (PanelMainMenu* menu = world_->FindFirstObjectOfType<PanelMainMenu>()) {
+      menu->Hide();
+      ASSERT_GE(StepUntil([menu] { return !menu->isOpenning; }), 0);
+    }
   }
   /// StartGame, then the saved level loaded and run until its loading screen has closed.
   void StartLevel() {

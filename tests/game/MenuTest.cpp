@@ -1,0 +1,147 @@
+// The main menu and the other-modes panel: the notice past a mode's last level, the menu music,
+// the banner flag, the side-mode unlocks (exact price, one coin short, the free-gift answer, a
+// restart, no double charge) and the locked look.
+#include "engine/io/Preferences.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/core/AudioManager.h"
+#include "game/core/AudioPlayer.h"
+#include "game/core/DataGame.h"
+#include "game/core/GlobalVariables.h"
+#include "game/core/InformationProject.h"
+#include "game/ui/ButtonsOtherMode.h"
+#include "game/ui/CoinManager.h"
+#include "game/ui/NotEnoughCoins.h"
+#include "game/ui/PanelFreeGift.h"
+#include "game/ui/PanelMainMenu.h"
+#include "game/ui/PanelOtherMode.h"
+#include "game/ui/PopupNotification.h"
+#include "tests/game/MenuSceneFixture.h"
+
+using engine::Preferences;
+
+class MenuTest : public MenuSceneFixture {
+ protected:
+  void Load(int coins = 0) {
+    Preferences::SetInt(DataGame::coinTotal, coins);
+    Preferences::Save();
+    LoadMenus();
+    menu = world().FindFirstObjectOfType<PanelMainMenu>();
+    other = world().FindFirstObjectOfType<PanelOtherMode>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(other, nullptr);
+    ShowAndWait(menu);
+  }
+  /// The notice popup is up with the "more levels soon" text.
+  bool NoticeShown() const {
+    PopupNotification* n = PopupNotification::Instance.get();
+    return n && n->isOpenning && n->textContent->text == PopupNotification::textMoreLevelSoon &&
+           n->textTitle->text == PopupNotification::titleNotification;
+  }
+  ButtonsOtherMode* Life() const { return other->buttonLifeStory.get(); }
+
+  PanelMainMenu* menu = nullptr;
+  PanelOtherMode* other = nullptr;
+};
+
+TEST_F(MenuTest, ShowingTheMenuPlaysItsMusicAndFlagsTheBanner) {
+  AudioManager* audio = AudioManager::Instance();
+  AudioPlayer* level = audio->PlayMusic(DataGame::musicActionSound, 0.5f);
+  Load();
+  AudioPlayer* music = audio->GetAudioPlayer(AudioManager::PlayingType::Music);
+  EXPECT_EQ(music, level) << "one music player";
+  ASSERT_TRUE(music->audioSource() && music->audioSource()->clip());
+  EXPECT_EQ(music->audioSource()->clip()->name(), std::string("Sounds/") + DataGame::musicMainMenuSound);
+  EXPECT_FLOAT_EQ(music->percentVolumeScale, 0.5f);
+  EXPECT_EQ(GlobalVariables::Get<bool>("AdsBanerShow"), std::optional<bool>(true));
+  bool banner = false;
+  MenuAds::SetHandlers({[&banner](bool visible) { banner = visible; }, {}, {}});
+  menu->Show();
+  EXPECT_TRUE(banner);
+}
+
+TEST_F(MenuTest, AModePastItsLastLevelShowsTheNoticeAndLoadsNothing) {
+  Preferences::SetInt(DataGame::levelMainStoryCurrent, 31);
+  Preferences::SetInt(DataGame::unlockLifeStory, 1);
+  Preferences::SetInt(DataGame::levelLifeStoryCurrent, 11);
+  Load();
+  ASSERT_EQ(InformationProject::Shared().inforLevelsMainStory.countLevelCanPlay, 30);
+  Tap(menu->buttonMainStory->object());
+  EXPECT_TRUE(NoticeShown());
+  EXPECT_TRUE(menu->isOpenning) << "the menu stays";
+  EXPECT_TRUE(menu->AcceptsAnswer());
+  PopupNotification::Instance->Hide();
+  WaitClosed(PopupNotification::Instance.get());
+
+  Tap(menu->buttonOtherStory->object());
+  StepFor(0.3);
+  ASSERT_TRUE(other->isOpenning);
+  Tap(Life()->buttonOpenMode->object());
+  EXPECT_TRUE(NoticeShown());
+  WaitClosed(other);
+  EXPECT_TRUE(menu->isOpenning);
+}
+
+TEST_F(MenuTest, UnlockingTakesThePriceOnceAndSurvivesARestart) {
+  Load(300);
+  ASSERT_EQ(Life()->priceUnlock, 300);
+  EXPECT_EQ(Life()->textPriceUnlock->text, "300 <sprite=0>");
+  EXPECT_FALSE(Life()->buttonOpenMode->interactable) << "locked: the mode cannot be opened";
+  EXPECT_TRUE(Life()->unlockOj->activeSelf());
+  EXPECT_EQ(Life()->imageBG->sprite, Life()->spriteLock);
+  ShowAndWait(other);
+
+  Tap(Life()->buttonUnlockMode->object());
+  EXPECT_EQ(CoinManager::Instance()->coinCurrent, 0) << "exactly the price leaves 0";
+  EXPECT_EQ(CoinManager::Instance()->textCoin->text, "0");
+  EXPECT_EQ(SavedInt(DataGame::unlockLifeStory), 1);
+  EXPECT_EQ(SavedInt(DataGame::coinTotal), 0);
+  EXPECT_TRUE(Life()->buttonOpenMode->IsInteractable());
+  EXPECT_FALSE(Life()->unlockOj->activeSelf());
+  EXPECT_EQ(Life()->imageBG->sprite, Life()->spriteUnLock);
+  EXPECT_EQ(Life()->textTitle->color, other->colorTitleUnlockMode);
+  EXPECT_EQ(other->buttonLoveStory->textTitle->color, other->colorTitleLockMode);
+
+  CoinManager::Instance()->AddCoin(1000);
+  Life()->ClickUnlock();  // a press that still reaches the hidden button
+  EXPECT_EQ(CoinManager::Instance()->coinCurrent, 1000) << "never charged twice";
+
+  NewWorld();
+  Preferences::Open(prefsFile());
+  Load();
+  EXPECT_TRUE(Life()->isUnlocked());
+  EXPECT_TRUE(Life()->buttonOpenMode->interactable);
+  EXPECT_FALSE(Life()->unlockOj->activeSelf());
+  EXPECT_FALSE(other->buttonPhysical->isUnlocked());
+}
+
+TEST_F(MenuTest, OneCoinShortOpensNotEnoughCoinsWhoseFreeGiftAnswerOpensTheGift) {
+  Load(499);
+  ButtonsOtherMode* love = other->buttonLoveStory.get();
+  ASSERT_EQ(love->priceUnlock, 500);
+  ShowAndWait(other);
+  Tap(love->buttonUnlockMode->object());
+  EXPECT_EQ(CoinManager::Instance()->coinCurrent, 499);
+  EXPECT_EQ(SavedInt(DataGame::unlockLoveStory), -1);
+  NotEnoughCoins* popup = NotEnoughCoins::Instance.get();
+  EXPECT_TRUE(popup->isOpenning);
+  WaitClosed(other);
+  StepFor(0.3);
+
+  Tap(popup->buttonOpenShowFreeGift->object());
+  WaitClosed(popup);
+  Frames(2);
+  EXPECT_TRUE(PanelFreeGift::instance->isOpenning);
+
+  // The close answer opens nothing.
+  PanelFreeGift::instance->Hide();
+  WaitClosed(PanelFreeGift::instance.get());
+  ShowAndWait(other);
+  Tap(love->buttonUnlockMode->object());
+  StepFor(0.3);
+  Tap(popup->buttonClose->object());
+  WaitClosed(popup);
+  Frames(2);
+  EXPECT_FALSE(PanelFreeGift::instance->isOpenning);
+  EXPECT_FALSE(love->isUnlocked());
+}
