@@ -21,6 +21,9 @@ struct LevelRow {
   const char* correct;
   /// The level lets the player pick nothing else (the tutorial): only that pick is played.
   bool onlyCorrectPickable = false;
+  /// Frames per second of the run: a physics level also runs at 30 to show its outcome does not
+  /// hang on the frame rate.
+  int fps = 60;
 };
 
 // One row per level; a level's engineer adds its row with the level.
@@ -30,6 +33,11 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 3, "Who Die First ?", "humanSword"},
     {ModeGame::MainGame, 4, "Who won ?", "giant"},
     {ModeGame::MainGame, 5, "Who won ?", "humanBow"},
+    {ModeGame::LifeGame, 1, "Who Die First ?", "normalHumanLeft"},
+    {ModeGame::PhysicsGame, 1, "Who Die First ?", "normalDown"},
+    {ModeGame::PhysicsGame, 1, "Who Die First ?", "normalDown", false, 30},
+    {ModeGame::PhysicsGame, 2, "Who Die First ?", "normalOnGround"},
+    {ModeGame::PhysicsGame, 2, "Who Die First ?", "normalOnGround", false, 30},
 };
 
 void PrintTo(const LevelRow& row, std::ostream* os) { *os << ModeGameName(row.mode) << " level " << row.level; }
@@ -45,6 +53,7 @@ TEST_P(LevelsTest, EveryChoicePlaysToItsResult) {
   request.mode = row.mode;
   request.level = row.level;
   request.dataDir = data.dir();
+  request.fps = row.fps;
   request.pick = row.onlyCorrectPickable ? row.correct : "";
   const std::vector<autoplay::PlayReport> reports =
       row.onlyCorrectPickable ? std::vector<autoplay::PlayReport>{autoplay::Play(request)} : autoplay::PlayAllChoices(request);
@@ -70,7 +79,8 @@ TEST_P(LevelsTest, EveryChoicePlaysToItsResult) {
 }
 
 std::string RowName(const ::testing::TestParamInfo<LevelRow>& info) {
-  return std::string(ModeGameName(info.param.mode)) + "_" + std::to_string(info.param.level);
+  return std::string(ModeGameName(info.param.mode)) + "_" + std::to_string(info.param.level) +
+         (info.param.fps != 60 ? "_fps" + std::to_string(info.param.fps) : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Built, LevelsTest, ::testing::ValuesIn(kLevels), RowName);
