@@ -25,9 +25,7 @@ namespace {
 
 constexpr int kMaxBackOffExponent = 6;
 
-bool IsKeyCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+bool IsKeyCharacter(char c) { return c > ' ' && c < 127; }
 
 }  // namespace
 
@@ -59,11 +57,12 @@ AdsDeployment AdsDeployment::Load(const std::string& path, std::vector<std::stri
       engine::ReadContext::Scope s(ctx, name);
       ctx.Error("an ad unit identifier must not be empty");
     }
-  // An empty key means none; a given one must have the network's form.
+  // An empty key means none; the network owns the key's form, so only what could break a line
+  // or a request is refused.
   const std::string& key = settings.sdkKey;
-  if (!key.empty() && (key.size() != sdkKeyLength || !std::all_of(key.begin(), key.end(), IsKeyCharacter))) {
+  if (!key.empty() && (key.size() > sdkKeyMaxLength || !std::all_of(key.begin(), key.end(), IsKeyCharacter))) {
     engine::ReadContext::Scope s(ctx, "sdkKey");
-    ctx.Error("expected " + std::to_string(sdkKeyLength) + " letters, digits or underscores (" +
+    ctx.Error("expected at most " + std::to_string(sdkKeyMaxLength) + " printable characters without blanks (" +
               std::to_string(key.size()) + " characters found)");
   }
   return errors.size() == errorsBefore ? settings : AdsDeployment{};

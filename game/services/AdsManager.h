@@ -43,11 +43,12 @@ struct AdsDeployment {
 
   /// Where the deployment's file is looked for among the asset roots.
   static constexpr const char* fileName = "settings/AdsDeployment.json";
-  /// Length of a well-formed SDK key (letters, digits and underscore only).
-  static constexpr size_t sdkKeyLength = 86;
+  /// Longest SDK key accepted; the network sets the key's form, so only blanks, control
+  /// characters and absurd lengths are refused here.
+  static constexpr size_t sdkKeyMaxLength = 256;
 
   /// Reads a deployment file. Unit identifiers must be non-empty strings and the key, when given,
-  /// 86 letters, digits or underscores; on any error the result is the placeholders and `errors`
+  /// printable characters without blanks, at most sdkKeyMaxLength; on any error the result is the placeholders and `errors`
   /// lists "<file>: <pointer>: <message>" lines, none of which repeats the key.
   static AdsDeployment Load(const std::string& path, std::vector<std::string>& errors);
   /// The file of this run when the assets hold one, else the placeholders; errors are logged.

@@ -378,7 +378,7 @@ TEST_F(AdsManagerTest, TheDeploymentFileIsCheckedFieldByFieldAndItsKeyNeverShows
     std::string text;
     std::string error;  // "" when the file is good
   };
-  const std::string badKey = std::string(85, 'k') + "-";
+  const std::string longKey(257, 'k');
   const Case cases[] = {
       {kFullFile, ""},
       {R"({"BannerAdUnitId": "b1"})", ""},
@@ -387,8 +387,9 @@ TEST_F(AdsManagerTest, TheDeploymentFileIsCheckedFieldByFieldAndItsKeyNeverShows
       {R"({"RewardedAdUnitId": 5})", "/RewardedAdUnitId: expected a string, found number"},
       {R"({"sdkkey": "x"})", "/sdkkey: unknown field 'sdkkey'"},
       {R"({"BannerAdUnitId": ""})", "/BannerAdUnitId: an ad unit identifier must not be empty"},
-      {R"({"sdkKey": "abc"})", "/sdkKey: expected 86 letters, digits or underscores (3 characters found)"},
-      {R"({"sdkKey": ")" + badKey + "\"}", "/sdkKey: expected 86 letters, digits or underscores (86 characters found)"},
+      {R"({"sdkKey": "ab-c.9"})", ""},
+      {R"({"sdkKey": "ab c"})", "/sdkKey: expected at most 256 printable characters without blanks (4 characters found)"},
+      {R"({"sdkKey": ")" + longKey + "\"}", "/sdkKey: expected at most 256 printable characters without blanks (257 characters found)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
