@@ -28,12 +28,27 @@ struct LevelRow {
 
 // One row per level; a level's engineer adds its row with the level.
 const LevelRow kLevels[] = {
+    // Main story, chapter 1.
     {ModeGame::MainGame, 1, "Who won ?", "monter", true},
     {ModeGame::MainGame, 2, "Who won ?", "humanSword"},
     {ModeGame::MainGame, 3, "Who Die First ?", "humanSword"},
     {ModeGame::MainGame, 4, "Who won ?", "giant"},
     {ModeGame::MainGame, 5, "Who won ?", "humanBow"},
+
+    // Main story, chapter 2.
+
+    // Main story, chapter 3.
+
+    // Life story.
     {ModeGame::LifeGame, 1, "Who Die First ?", "normalHumanLeft"},
+
+    // Life story, from level 6.
+
+    // Love story.
+
+    // Love story, from level 6.
+
+    // Physics.
     {ModeGame::PhysicsGame, 1, "Who Die First ?", "normalDown"},
     {ModeGame::PhysicsGame, 1, "Who Die First ?", "normalDown", false, 30},
     {ModeGame::PhysicsGame, 2, "Who Die First ?", "normalOnGround"},
