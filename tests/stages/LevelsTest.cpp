@@ -38,6 +38,7 @@ const LevelRow kLevels[] = {
     // Main story, chapter 2.
 
     // Main story, chapter 3.
+    {ModeGame::MainGame, 21, "Who won ?", "dragon"},
 
     // Life story.
     {ModeGame::LifeGame, 1, "Who Die First ?", "normalHumanLeft"},
