@@ -40,6 +40,7 @@ const LevelRow kLevels[] = {
     // Main story, chapter 3.
     {ModeGame::MainGame, 21, "Who won ?", "dragon"},
     {ModeGame::MainGame, 22, "Who Die First ?", "normalKing"},
+    {ModeGame::MainGame, 23, "Who Die First ?", "normalKing"},
 
     // Life story.
     {ModeGame::LifeGame, 1, "Who Die First ?", "normalHumanLeft"},
