@@ -41,6 +41,7 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 21, "Who won ?", "dragon"},
     {ModeGame::MainGame, 22, "Who Die First ?", "normalKing"},
     {ModeGame::MainGame, 23, "Who Die First ?", "normalKing"},
+    {ModeGame::MainGame, 24, "Who won ?", "monter"},
 
     // Life story.
     {ModeGame::LifeGame, 1, "Who Die First ?", "normalHumanLeft"},
