@@ -5,16 +5,6 @@
 
 STORYBET_REGISTER_COMPONENT(Chap3Stage1, "Chap3Stage1")
 
-namespace {
-
-AudioPlayer* Loop(const char* sound) {
-  AudioManager* audio = AudioManager::Instance();
-  return audio ? audio->PlayLooppedSound(sound, 1, 0) : nullptr;
-}
-engine::Ref<engine::Object> Target(engine::Component& c) { return engine::Ref<engine::Object>(c.object()); }
-
-}  // namespace
-
 void Chap3Stage1::OnCreate() {
   WayPointStage::OnCreate();
   stepAction = StepAction::Step1;
@@ -120,8 +110,8 @@ void Chap3Stage1::SwordsmenArrive() {
   engine::Ref<AudioPlayer> walk(Loop(DataGame::walkSound));
   const float x = pointMoveSword->transform().position().x;
   GetSequence()
-      .Append(engine::Tweens::MoveX(Target(*humanSword1), x, 2))
-      .Join(engine::Tweens::MoveX(Target(*humanSword2), x - 1.5f, 2))
+      .Append(MoveX(*humanSword1, x, 2))
+      .Join(MoveX(*humanSword2, x - 1.5f, 2))
       .AppendCallback([this, walk] {
         if (walk) walk->Stop();
         humanSword1->SetActionCharacter("Idle", true);
@@ -150,9 +140,9 @@ void Chap3Stage1::CallMoveDragon2(int point) {
       s->transform().SetLocalScale({-1, 1, 1});
     }
     GetSequence().Append(
-        engine::Tweens::MoveX(Target(*humanSword1), humanSword1->transform().position().x - 10, 5));
+        MoveX(*humanSword1, X(*humanSword1) - 10, 5));
     GetSequence().AppendInterval(0.3f).Append(
-        engine::Tweens::MoveX(Target(*humanSword2), humanSword2->transform().position().x - 10, 5));
+        MoveX(*humanSword2, X(*humanSword2) - 10, 5));
     return;
   }
   if (point + 1 == static_cast<int>(pointsDragon2.size())) {

@@ -8,27 +8,6 @@ STORYBET_REGISTER_COMPONENT(Chap3Stage2, "Chap3Stage2")
 
 namespace {
 
-AudioPlayer* Loop(const char* sound) {
-  AudioManager* audio = AudioManager::Instance();
-  return audio ? audio->PlayLooppedSound(sound, 1, 0) : nullptr;
-}
-void Effect(const char* sound, float delay = 0) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(sound, 0.8f, delay);
-}
-/// Stops every looped sound at once.
-void StopLoops() {
-  if (AudioManager* audio = AudioManager::Instance()) audio->Stop(AudioManager::PlayingType::LoopedSound);
-}
-engine::Ref<engine::Object> Target(engine::Component& c) { return engine::Ref<engine::Object>(c.object()); }
-float X(const engine::Ref<engine::Object>& o) { return o->transform().position().x; }
-float X(const engine::Component& c) { return c.transform().position().x; }
-/// A linear move along world x, its target read now.
-engine::Tween MoveX(engine::Ref<engine::Object> who, float x, float seconds) {
-  return engine::Tweens::MoveX(std::move(who), x, seconds).SetEase(engine::Ease::Linear);
-}
-engine::Tween MoveX(engine::Component& who, float x, float seconds) { return MoveX(Target(who), x, seconds); }
-void FaceRight(engine::Component& c) { c.transform().SetLocalScale({1, 1, 1}); }
-void FaceLeft(engine::Component& c) { c.transform().SetLocalScale({-1, 1, 1}); }
 /// The flash cut: in over 0.2 s, `atWhite` with the screen covered, out over 0.2 s.
 void Flash(std::function<void()> atWhite) {
   if (FlashPanel* flash = FlashPanel::intance.get()) flash->ShowFlash(0, 0.2f, 0.2f, std::move(atWhite));
@@ -38,12 +17,12 @@ void Flash(std::function<void()> atWhite) {
 }  // namespace
 
 void Chap3Stage2::OnCreate() {
-  ChapStageBase::OnCreate();
+  Chap3StageBase::OnCreate();
   stepAction = StepAction::Step1;
 }
 
 void Chap3Stage2::OnStart() {
-  ChapStageBase::OnStart();
+  Chap3StageBase::OnStart();
   for (CharacterBase* c : Humans()) c->SetChapStage(this);
   for (CharacterBase* c : {static_cast<CharacterBase*>(elfKing.get()), static_cast<CharacterBase*>(elfHuman1.get()),
                            static_cast<CharacterBase*>(elfHuman2.get()), static_cast<CharacterBase*>(elfHuman3.get()),
@@ -53,7 +32,7 @@ void Chap3Stage2::OnStart() {
 }
 
 void Chap3Stage2::SetDataStart() {
-  ChapStageBase::SetDataStart();
+  Chap3StageBase::SetDataStart();
   if (levelManager) levelManager->SetTextQuest(TypeTextQuest::WhoDieFirst);
 }
 

@@ -16,9 +16,9 @@
 #include "game/actors/HumanKing.h"
 #include "game/actors/HumanNormal.h"
 #include "game/core/AudioPlayer.h"
-#include "game/core/ChapStageBase.h"
+#include "game/stages/main/chap3/Chap3StageBase.h"
 
-class Chap3Stage2 : public ChapStageBase {
+class Chap3Stage2 : public Chap3StageBase {
  public:
   /// Step6 and Step7 are empty; Step8 is the question step; Step9 the only step after Play.
   enum class StepAction { Step1 = 0, Step2, Step3, Step4, Step5, Step6, Step7, Step8, Step9 };

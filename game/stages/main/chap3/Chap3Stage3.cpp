@@ -5,29 +5,20 @@
 
 STORYBET_REGISTER_COMPONENT(Chap3Stage3, "Chap3Stage3")
 
-namespace {
-
-void Effect(const char* sound, float delay = 0) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(sound, 0.8f, delay);
-}
-float X(const engine::Ref<engine::Object>& o) { return o->transform().position().x; }
-
-}  // namespace
-
 void Chap3Stage3::OnCreate() {
-  ChapStageBase::OnCreate();
+  Chap3StageBase::OnCreate();
   stepAction = StepAction::Step1;
 }
 
 void Chap3Stage3::OnStart() {
-  ChapStageBase::OnStart();
+  Chap3StageBase::OnStart();
   if (normalKing) normalKing->SetChapStage(this);
   if (normalHuman) normalHuman->SetChapStage(this);
   StartRoutine(RunStep());
 }
 
 void Chap3Stage3::SetDataStart() {
-  ChapStageBase::SetDataStart();
+  Chap3StageBase::SetDataStart();
   if (levelManager) levelManager->SetTextQuest(TypeTextQuest::WhoDieFirst);
 }
 

@@ -8,9 +8,9 @@
 #include "engine/core/Registry.h"
 #include "game/actors/HumanKing.h"
 #include "game/actors/HumanNormal.h"
-#include "game/core/ChapStageBase.h"
+#include "game/stages/main/chap3/Chap3StageBase.h"
 
-class Chap3Stage3 : public ChapStageBase {
+class Chap3Stage3 : public Chap3StageBase {
  public:
   /// Step4 is the question step; Step5 the only step after Play.
   enum class StepAction { Step1 = 0, Step2, Step3, Step4, Step5 };

@@ -5,29 +5,13 @@
 
 STORYBET_REGISTER_COMPONENT(Chap3Stage4, "Chap3Stage4")
 
-namespace {
-
-AudioPlayer* Loop(const char* sound, float volume = 1) {
-  AudioManager* audio = AudioManager::Instance();
-  return audio ? audio->PlayLooppedSound(sound, volume, 0) : nullptr;
-}
-void Effect(const char* sound) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(sound, 0.8f, 0);
-}
-float X(const engine::Ref<engine::Object>& o) { return o->transform().position().x; }
-engine::Tween MoveX(engine::Object* who, float x, float seconds) {
-  return engine::Tweens::MoveX(engine::Ref<engine::Object>(who), x, seconds).SetEase(engine::Ease::Linear);
-}
-
-}  // namespace
-
 void Chap3Stage4::OnCreate() {
-  ChapStageBase::OnCreate();
+  Chap3StageBase::OnCreate();
   stepAction = StepAction::Step1;
 }
 
 void Chap3Stage4::OnStart() {
-  ChapStageBase::OnStart();
+  Chap3StageBase::OnStart();
   for (CharacterBase* c : {static_cast<CharacterBase*>(normalKing.get()), static_cast<CharacterBase*>(monter.get()),
                            static_cast<CharacterBase*>(humanSword.get())})
     if (c) c->SetChapStage(this);
@@ -35,7 +19,7 @@ void Chap3Stage4::OnStart() {
 }
 
 void Chap3Stage4::SetDataStart() {
-  ChapStageBase::SetDataStart();
+  Chap3StageBase::SetDataStart();
   if (levelManager) levelManager->SetTextQuest(TypeTextQuest::WhoWon);
 }
 

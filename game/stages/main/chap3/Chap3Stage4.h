@@ -10,9 +10,9 @@
 #include "game/actors/HumanSword.h"
 #include "game/actors/MonterScript.h"
 #include "game/core/AudioPlayer.h"
-#include "game/core/ChapStageBase.h"
+#include "game/stages/main/chap3/Chap3StageBase.h"
 
-class Chap3Stage4 : public ChapStageBase {
+class Chap3Stage4 : public Chap3StageBase {
  public:
   /// Step3 and Step4 are empty; Step5 is the question step; Step6 and Step7 run after Play.
   enum class StepAction { Step1 = 0, Step2, Step3, Step4, Step5, Step6, Step7 };

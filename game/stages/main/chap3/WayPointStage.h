@@ -7,9 +7,9 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
-#include "game/core/ChapStageBase.h"
+#include "game/stages/main/chap3/Chap3StageBase.h"
 
-class WayPointStage : public ChapStageBase {
+class WayPointStage : public Chap3StageBase {
  public:
   /// Walks `character` through `points` in order at `speed` world units per second (linear legs,
   /// each taking its x-y distance / speed, measured when the leg starts). Before each leg the
