@@ -43,6 +43,7 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 23, "Who Die First ?", "normalKing"},
     {ModeGame::MainGame, 24, "Who won ?", "monter"},
     {ModeGame::MainGame, 25, "Who won ?", "wolf2"},
+    {ModeGame::MainGame, 26, "Who won ?", "golemWhite"},
 
     // Life story.
     {ModeGame::LifeGame, 1, "Who Die First ?", "normalHumanLeft"},
