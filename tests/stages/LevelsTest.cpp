@@ -44,6 +44,7 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 24, "Who won ?", "monter"},
     {ModeGame::MainGame, 25, "Who won ?", "wolf2"},
     {ModeGame::MainGame, 26, "Who won ?", "golemWhite"},
+    {ModeGame::MainGame, 27, "Who won ?", "normalSword4"},
 
     // Life story.
     {ModeGame::LifeGame, 1, "Who Die First ?", "normalHumanLeft"},
