@@ -45,6 +45,7 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 25, "Who won ?", "wolf2"},
     {ModeGame::MainGame, 26, "Who won ?", "golemWhite"},
     {ModeGame::MainGame, 27, "Who won ?", "normalSword4"},
+    {ModeGame::MainGame, 28, "Who won ?", "dragon"},
 
     // Life story.
     {ModeGame::LifeGame, 1, "Who Die First ?", "normalHumanLeft"},
