@@ -46,6 +46,7 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 26, "Who won ?", "golemWhite"},
     {ModeGame::MainGame, 27, "Who won ?", "normalSword4"},
     {ModeGame::MainGame, 28, "Who won ?", "dragon"},
+    {ModeGame::MainGame, 29, "Who won ?", "king"},
 
     // Life story.
     {ModeGame::LifeGame, 1, "Who Die First ?", "normalHumanLeft"},

@@ -22,3 +22,13 @@ void Chap3StageBase::Stop(const engine::Ref<AudioPlayer>& player) {
 engine::Tween Chap3StageBase::MoveX(engine::Object* who, float x, float seconds) {
   return engine::Tweens::MoveX(engine::Ref<engine::Object>(who), x, seconds).SetEase(engine::Ease::Linear);
 }
+
+void Chap3StageBase::SetAlpha(engine::SpriteRenderer* sprite, float alpha) {
+  if (!sprite) return;
+  engine::Ref<engine::SpriteRenderer> target(sprite);
+  auto get = [target] { return target ? target->color : engine::Color::White(); };
+  auto set = [target](engine::Color c) {
+    if (target) target->color = c;
+  };
+  GetSequence().Append(engine::Tweens::Fade(engine::Ref<engine::Trackable>(sprite), get, set, alpha, 0));
+}

@@ -2,6 +2,7 @@
 // The chapter's stage base: the one-line sound, position and move helpers its scripts share.
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/core/AudioPlayer.h"
 #include "game/core/ChapStageBase.h"
@@ -28,4 +29,6 @@ class Chap3StageBase : public ChapStageBase {
   /// Local scale (1, 1, 1) or (-1, 1, 1).
   static void FaceRight(engine::Component& c) { c.transform().SetLocalScale({1, 1, 1}); }
   static void FaceLeft(engine::Component& c) { c.transform().SetLocalScale({-1, 1, 1}); }
+  /// The sprite's alpha set by a fade of duration 0 in an owned sequence (nothing without a sprite).
+  void SetAlpha(engine::SpriteRenderer* sprite, float alpha);
 };
