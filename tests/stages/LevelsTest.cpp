@@ -47,6 +47,7 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 27, "Who won ?", "normalSword4"},
     {ModeGame::MainGame, 28, "Who won ?", "dragon"},
     {ModeGame::MainGame, 29, "Who won ?", "king"},
+    {ModeGame::MainGame, 30, "Who won ?", "humanSword"},
 
     // Life story.
     {ModeGame::LifeGame, 1, "Who Die First ?", "normalHumanLeft"},
