@@ -34,6 +34,8 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 3, "Who Die First ?", "humanSword"},
     {ModeGame::MainGame, 4, "Who won ?", "giant"},
     {ModeGame::MainGame, 5, "Who won ?", "humanBow"},
+    {ModeGame::MainGame, 6, "Who Die First ?", "humanGiant"},
+    {ModeGame::MainGame, 6, "Who Die First ?", "humanGiant", false, 30},
 
     // Main story, chapter 2.
 
