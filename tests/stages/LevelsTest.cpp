@@ -36,6 +36,7 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 5, "Who won ?", "humanBow"},
     {ModeGame::MainGame, 6, "Who Die First ?", "humanGiant"},
     {ModeGame::MainGame, 6, "Who Die First ?", "humanGiant", false, 30},
+    {ModeGame::MainGame, 7, "Who won ?", "humanBow"},
 
     // Main story, chapter 2.
 
