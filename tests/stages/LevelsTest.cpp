@@ -37,6 +37,7 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 6, "Who Die First ?", "humanGiant"},
     {ModeGame::MainGame, 6, "Who Die First ?", "humanGiant", false, 30},
     {ModeGame::MainGame, 7, "Who won ?", "humanBow"},
+    {ModeGame::MainGame, 8, "Who won ?", "humanPrincess"},
 
     // Main story, chapter 2.
 
