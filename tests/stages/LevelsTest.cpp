@@ -38,6 +38,7 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 6, "Who Die First ?", "humanGiant", false, 30},
     {ModeGame::MainGame, 7, "Who won ?", "humanBow"},
     {ModeGame::MainGame, 8, "Who won ?", "humanPrincess"},
+    {ModeGame::MainGame, 9, "Who won ?", "humanSword2"},
 
     // Main story, chapter 2.
 
