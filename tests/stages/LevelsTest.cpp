@@ -39,6 +39,7 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 7, "Who won ?", "humanBow"},
     {ModeGame::MainGame, 8, "Who won ?", "humanPrincess"},
     {ModeGame::MainGame, 9, "Who won ?", "humanSword2"},
+    {ModeGame::MainGame, 10, "Who won ?", "humanSword"},
 
     // Main story, chapter 2.
 

@@ -16,22 +16,7 @@ class Chap1Stage8 : public PrincessPitStage {
 
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
-    ChapStageBase::DescribeFields(f);
-    f.Add("humanNormal1", &Chap1Stage8::humanNormal1);
-    f.Add("humanNormal2", &Chap1Stage8::humanNormal2);
-    f.Add("humanNormal3", &Chap1Stage8::humanNormal3);
-    f.Add("humanSword", &Chap1Stage8::humanSword);
-    f.Add("humanGiant", &Chap1Stage8::humanGiant);
-    f.Add("lineOjHumanNormal3", &Chap1Stage8::lineOjHumanNormal3);
-    f.Add("humanBow", &Chap1Stage8::humanBow);
-    f.Add("humanPrincess", &Chap1Stage8::humanPrincess);
-    f.Add("humanBowMonter", &Chap1Stage8::humanBowMonter);
-    f.Add("monter", &Chap1Stage8::monter);
-    f.Add("targetMoveBeforePit", &Chap1Stage8::targetMoveBeforePit);
-    f.Add("targetMoveAfterPit", &Chap1Stage8::targetMoveAfterPit);
-    f.Add("targetMoveTrap", &Chap1Stage8::targetMoveTrap);
-    f.Add("targetMoveToInScene", &Chap1Stage8::targetMoveToInScene);
-    f.Add("targetMoveToCenterBigHumanAndMonter", &Chap1Stage8::targetMoveToCenterBigHumanAndMonter);
+    DescribePitFields(f);
     f.Add("easeTest", &Chap1Stage8::easeTest);
   }
 

@@ -4,6 +4,7 @@
 // monster kill each other and the two archers shoot each other dead. Each stage tells how the
 // swordsman and the princess end.
 #include "engine/core/Ref.h"
+#include "engine/core/Registry.h"
 #include "game/actors/HumanBow.h"
 #include "game/actors/HumanGiant.h"
 #include "game/stages/main/chap1/PitStage.h"
@@ -14,6 +15,27 @@ class PrincessPitStage : public PitStage {
   engine::Ref<HumanGiant> humanGiant;
   /// The archer on the princess's side; no step addresses him before the archers' duel.
   engine::Ref<HumanBow> humanBowMonter;
+
+  /// The two stages' fields up to the meeting point, in their order.
+  template <class Self>
+  static void DescribePitFields(engine::FieldList<Self>& f) {
+    ChapStageBase::DescribeFields(f);
+    f.Add("humanNormal1", &PrincessPitStage::humanNormal1);
+    f.Add("humanNormal2", &PrincessPitStage::humanNormal2);
+    f.Add("humanNormal3", &PrincessPitStage::humanNormal3);
+    f.Add("humanSword", &PrincessPitStage::humanSword);
+    f.Add("humanGiant", &PrincessPitStage::humanGiant);
+    f.Add("lineOjHumanNormal3", &PrincessPitStage::lineOjHumanNormal3);
+    f.Add("humanBow", &PrincessPitStage::humanBow);
+    f.Add("humanPrincess", &PrincessPitStage::humanPrincess);
+    f.Add("humanBowMonter", &PrincessPitStage::humanBowMonter);
+    f.Add("monter", &PrincessPitStage::monter);
+    f.Add("targetMoveBeforePit", &PrincessPitStage::targetMoveBeforePit);
+    f.Add("targetMoveAfterPit", &PrincessPitStage::targetMoveAfterPit);
+    f.Add("targetMoveTrap", &PrincessPitStage::targetMoveTrap);
+    f.Add("targetMoveToInScene", &PrincessPitStage::targetMoveToInScene);
+    f.Add("targetMoveToCenterBigHumanAndMonter", &PrincessPitStage::targetMoveToCenterBigHumanAndMonter);
+  }
 
  protected:
   /// Sets this stage as `chapStage` on the eight characters the steps address (not on
