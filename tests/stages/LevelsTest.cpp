@@ -38,6 +38,7 @@ const LevelRow kLevels[] = {
     // Main story, chapter 2.
     {ModeGame::MainGame, 11, "Who won ?", "kingSparta"},
     {ModeGame::MainGame, 12, "Who Die First ?", "humanSword3"},
+    {ModeGame::MainGame, 13, "Who Die First ?", "humanSwordSparta1"},
 
     // Main story, chapter 3.
 
