@@ -39,6 +39,7 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 11, "Who won ?", "kingSparta"},
     {ModeGame::MainGame, 12, "Who Die First ?", "humanSword3"},
     {ModeGame::MainGame, 13, "Who Die First ?", "humanSwordSparta1"},
+    {ModeGame::MainGame, 14, "Who won ?", "humanGunSparta"},
 
     // Main story, chapter 3.
 
