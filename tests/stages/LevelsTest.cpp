@@ -40,6 +40,7 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 12, "Who Die First ?", "humanSword3"},
     {ModeGame::MainGame, 13, "Who Die First ?", "humanSwordSparta1"},
     {ModeGame::MainGame, 14, "Who won ?", "humanGunSparta"},
+    {ModeGame::MainGame, 15, "Who won ?", "humanNormalSparta"},
 
     // Main story, chapter 3.
 
