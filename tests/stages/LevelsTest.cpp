@@ -42,6 +42,11 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 10, "Who won ?", "humanSword"},
 
     // Main story, chapter 2.
+    {ModeGame::MainGame, 11, "Who won ?", "kingSparta"},
+    {ModeGame::MainGame, 12, "Who Die First ?", "humanSword3"},
+    {ModeGame::MainGame, 13, "Who Die First ?", "humanSwordSparta1"},
+    {ModeGame::MainGame, 14, "Who won ?", "humanGunSparta"},
+    {ModeGame::MainGame, 15, "Who won ?", "humanNormalSparta"},
 
     // Main story, chapter 3.
 
