@@ -53,6 +53,8 @@ const LevelRow kLevels[] = {
     {ModeGame::PhysicsGame, 1, "Who Die First ?", "normalDown", false, 30},
     {ModeGame::PhysicsGame, 2, "Who Die First ?", "normalOnGround"},
     {ModeGame::PhysicsGame, 2, "Who Die First ?", "normalOnGround", false, 30},
+    {ModeGame::PhysicsGame, 3, "Who Die First ?", "normalDown"},
+    {ModeGame::PhysicsGame, 3, "Who Die First ?", "normalDown", false, 30},
 };
 
 void PrintTo(const LevelRow& row, std::ostream* os) { *os << ModeGameName(row.mode) << " level " << row.level; }
