@@ -55,6 +55,8 @@ const LevelRow kLevels[] = {
     {ModeGame::PhysicsGame, 2, "Who Die First ?", "normalOnGround", false, 30},
     {ModeGame::PhysicsGame, 3, "Who Die First ?", "normalDown"},
     {ModeGame::PhysicsGame, 3, "Who Die First ?", "normalDown", false, 30},
+    {ModeGame::PhysicsGame, 4, "Who Die First ?", "normalBottomRight"},
+    {ModeGame::PhysicsGame, 4, "Who Die First ?", "normalBottomRight", false, 30},
 };
 
 void PrintTo(const LevelRow& row, std::ostream* os) { *os << ModeGameName(row.mode) << " level " << row.level; }
