@@ -61,6 +61,8 @@ const LevelRow kLevels[] = {
     {ModeGame::PhysicsGame, 5, "Who Die First ?", "normal2Right", false, 30},
     {ModeGame::PhysicsGame, 6, "Who Die First ?", "humanNormalLeft"},
     {ModeGame::PhysicsGame, 6, "Who Die First ?", "humanNormalLeft", false, 30},
+    {ModeGame::PhysicsGame, 7, "Who Die First ?", "humanNormalDead"},
+    {ModeGame::PhysicsGame, 7, "Who Die First ?", "humanNormalDead", false, 30},
 };
 
 void PrintTo(const LevelRow& row, std::ostream* os) { *os << ModeGameName(row.mode) << " level " << row.level; }
