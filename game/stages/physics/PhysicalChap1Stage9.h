@@ -8,22 +8,15 @@
 // units/s, faster than its pusher walks; the box slides on a low friction so that the shove of 100
 // tips it over the ledge's end.
 #include "engine/core/Registry.h"
-#include "engine/routine/Routine.h"
 #include "game/stages/physics/RockAndBoxStage.h"
 
 class PhysicalChap1Stage9 : public RockAndBoxStage {
  public:
-  enum class StepAction { Step1 = 0, Step2 = 1 };
-  StepAction stepAction = StepAction::Step1;
+  /// The rock's push, the two walks and the slowing of the rock.
+  PhysicalChap1Stage9() : RockAndBoxStage(Push{150, 2, 3, 0}) {}
 
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     RockAndBoxStage::DescribeFields(f);
   }
-
-  void OnCreate() override;
-  void OnStart() override;
-
- private:
-  engine::Routine RunStep();
 };

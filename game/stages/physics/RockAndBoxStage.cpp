@@ -1,8 +1,32 @@
 #include "game/stages/physics/RockAndBoxStage.h"
 
+void RockAndBoxStage::OnCreate() {
+  ChapStageBase::OnCreate();
+  stepAction = StepAction::Step1;
+}
+
 void RockAndBoxStage::OnStart() {
   ChapStageBase::OnStart();
   AdoptCast({&normalBottomLeft, &normalBottomRight, &normalTopLeft, &normalTopRight});
+  StartRoutine(RunStep());
+}
+
+engine::Routine RockAndBoxStage::RunStep() {
+  isRunningStep = true;
+  switch (stepAction) {
+    case StepAction::Step1:
+      PosePushers();
+      break;
+    case StepAction::Step2:
+      // The level ends through the box's victim; this step stays open until ShowEnd frees it.
+      PushRockAndBox();
+      break;
+    default:
+      break;  // past the last step: parked
+  }
+  co_await WaitForNextStep();
+  stepAction = NextStep(stepAction);
+  StartRoutine(RunStep());
 }
 
 void RockAndBoxStage::PosePushers() {
@@ -11,7 +35,8 @@ void RockAndBoxStage::PosePushers() {
   After(1, [this] { QuestionStep(); });
 }
 
-void RockAndBoxStage::PushRockAndBox(const Push& push) {
+void RockAndBoxStage::PushRockAndBox() {
+  const Push& push = push_;
   const SharedSound walk = PlayWalkSound();
   if (normalTopLeft) normalTopLeft->SetActionCharacter(HumanNormal::walkPushAnim, true);
   if (engine::Rigidbody2D* rock = RockBody()) rock->AddForce({push.rockForce, 0});

@@ -7,12 +7,16 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
+#include "engine/routine/Routine.h"
 #include "game/actors/HumanNormal.h"
 #include "game/actors/ObjectCollison.h"
 #include "game/stages/physics/PhysicsPuzzleStage.h"
 
 class RockAndBoxStage : public PhysicsPuzzleStage {
  public:
+  enum class StepAction { Step1 = 0, Step2 = 1 };
+  StepAction stepAction = StepAction::Step1;
+
   engine::Ref<HumanNormal> normalBottomLeft;
   engine::Ref<HumanNormal> normalBottomRight;
   /// The pushers of the rock and of the box.
@@ -37,6 +41,7 @@ class RockAndBoxStage : public PhysicsPuzzleStage {
     f.Add("pointMoveTopRight", &RockAndBoxStage::pointMoveTopRight);
   }
 
+  void OnCreate() override;
   void OnStart() override;
 
  protected:
@@ -52,12 +57,16 @@ class RockAndBoxStage : public PhysicsPuzzleStage {
     float slowRockAfter = 0;
   };
 
+  explicit RockAndBoxStage(Push push) : push_(push) {}
+
+ private:
+  engine::Routine RunStep();
   /// The question step: both pushers lean on their loads ("Walk_Push" as a pose); the question
   /// opens 1 s later.
   void PosePushers();
   /// The step after Play: the rock is pushed at once, the box at the end of its pusher's walk.
-  void PushRockAndBox(const Push& push);
-
- private:
+  void PushRockAndBox();
   engine::Rigidbody2D* RockBody() const { return BodyOf(rockRollLeft.get()); }
+
+  const Push push_;
 };
