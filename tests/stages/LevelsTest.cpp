@@ -67,6 +67,8 @@ const LevelRow kLevels[] = {
     {ModeGame::PhysicsGame, 8, "Who Die First ?", "humanNormalBottomCenter", false, 30},
     {ModeGame::PhysicsGame, 9, "Who Die First ?", "normalBottomLeft"},
     {ModeGame::PhysicsGame, 9, "Who Die First ?", "normalBottomLeft", false, 30},
+    {ModeGame::PhysicsGame, 10, "Who Die First ?", "normalBottomRight"},
+    {ModeGame::PhysicsGame, 10, "Who Die First ?", "normalBottomRight", false, 30},
 };
 
 void PrintTo(const LevelRow& row, std::ostream* os) { *os << ModeGameName(row.mode) << " level " << row.level; }
