@@ -64,6 +64,22 @@ const LevelRow kLevels[] = {
     {ModeGame::PhysicsGame, 1, "Who Die First ?", "normalDown", false, 30},
     {ModeGame::PhysicsGame, 2, "Who Die First ?", "normalOnGround"},
     {ModeGame::PhysicsGame, 2, "Who Die First ?", "normalOnGround", false, 30},
+    {ModeGame::PhysicsGame, 3, "Who Die First ?", "normalDown"},
+    {ModeGame::PhysicsGame, 3, "Who Die First ?", "normalDown", false, 30},
+    {ModeGame::PhysicsGame, 4, "Who Die First ?", "normalBottomRight"},
+    {ModeGame::PhysicsGame, 4, "Who Die First ?", "normalBottomRight", false, 30},
+    {ModeGame::PhysicsGame, 5, "Who Die First ?", "normal2Right"},
+    {ModeGame::PhysicsGame, 5, "Who Die First ?", "normal2Right", false, 30},
+    {ModeGame::PhysicsGame, 6, "Who Die First ?", "humanNormalLeft"},
+    {ModeGame::PhysicsGame, 6, "Who Die First ?", "humanNormalLeft", false, 30},
+    {ModeGame::PhysicsGame, 7, "Who Die First ?", "humanNormalDead"},
+    {ModeGame::PhysicsGame, 7, "Who Die First ?", "humanNormalDead", false, 30},
+    {ModeGame::PhysicsGame, 8, "Who Die First ?", "humanNormalBottomCenter"},
+    {ModeGame::PhysicsGame, 8, "Who Die First ?", "humanNormalBottomCenter", false, 30},
+    {ModeGame::PhysicsGame, 9, "Who Die First ?", "normalBottomLeft"},
+    {ModeGame::PhysicsGame, 9, "Who Die First ?", "normalBottomLeft", false, 30},
+    {ModeGame::PhysicsGame, 10, "Who Die First ?", "normalBottomRight"},
+    {ModeGame::PhysicsGame, 10, "Who Die First ?", "normalBottomRight", false, 30},
 };
 
 void PrintTo(const LevelRow& row, std::ostream* os) { *os << ModeGameName(row.mode) << " level " << row.level; }
