@@ -47,6 +47,7 @@ const LevelRow kLevels[] = {
     // Love story.
 
     // Love story, from level 6.
+    {ModeGame::LoveGame, 6, "Who Die First ?", "humanGirl"},
 
     // Physics.
     {ModeGame::PhysicsGame, 1, "Who Die First ?", "normalDown"},
