@@ -45,6 +45,7 @@ const LevelRow kLevels[] = {
     // Life story, from level 6.
 
     // Love story.
+    {ModeGame::LoveGame, 1, "Who Die First ?", "humanNormalGirl"},
 
     // Love story, from level 6.
     {ModeGame::LoveGame, 6, "Who Die First ?", "humanGirl"},
