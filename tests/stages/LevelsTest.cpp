@@ -50,6 +50,7 @@ const LevelRow kLevels[] = {
     // Love story, from level 6.
     {ModeGame::LoveGame, 6, "Who Die First ?", "humanGirl"},
     {ModeGame::LoveGame, 7, "Who Die First ?", "humanNormalMoveAfter"},
+    {ModeGame::LoveGame, 8, "Who Die First ?", "humanNormalLeft"},
     {ModeGame::LoveGame, 9, "Who Die First ?", "humanNormalLeft"},
     {ModeGame::LoveGame, 10, "Who Die First ?", "humanNormalRight"},
 
