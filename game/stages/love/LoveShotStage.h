@@ -17,8 +17,10 @@ class LoveShotStage : public ChapStageBase {
     if (bullet) {
       bullet->SetActive(true);
       bullet->SetParent(object(), true);
-      // The bullet gets its body only now, so that it sits still at the gun until the shot.
-      auto* body = bullet->AddComponent<engine::Rigidbody2D>();
+      // The bullet gets its body only now, so that it sits still at the gun until the shot; a
+      // second event of the shot pushes the same body again rather than stacking a second one.
+      auto* body = bullet->GetComponent<engine::Rigidbody2D>();
+      if (!body) body = bullet->AddComponent<engine::Rigidbody2D>();
       body->SetCollisionDetectionMode(engine::CollisionDetectionMode2D::Continuous);
       body->AddForce(force);
     }

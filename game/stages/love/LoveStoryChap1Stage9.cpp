@@ -11,7 +11,8 @@ namespace {
 void Launch(engine::Object& prop, engine::Object& stage, engine::Vec2 force) {
   prop.SetParent(&stage, true);
   if (auto* box = prop.GetComponent<engine::BoxCollider2D>()) box->SetEnabled(true);
-  auto* body = prop.AddComponent<engine::Rigidbody2D>();
+  auto* body = prop.GetComponent<engine::Rigidbody2D>();
+  if (!body) body = prop.AddComponent<engine::Rigidbody2D>();
   body->AddForce(force);
 }
 }  // namespace
