@@ -56,8 +56,14 @@ const LevelRow kLevels[] = {
     // Life story, from level 6.
 
     // Love story.
+    {ModeGame::LoveGame, 1, "Who Die First ?", "humanNormalGirl"},
 
     // Love story, from level 6.
+    {ModeGame::LoveGame, 6, "Who Die First ?", "humanGirl"},
+    {ModeGame::LoveGame, 7, "Who Die First ?", "humanNormalMoveAfter"},
+    {ModeGame::LoveGame, 8, "Who Die First ?", "humanNormalLeft"},
+    {ModeGame::LoveGame, 9, "Who Die First ?", "humanNormalLeft"},
+    {ModeGame::LoveGame, 10, "Who Die First ?", "humanNormalRight"},
 
     // Physics.
     {ModeGame::PhysicsGame, 1, "Who Die First ?", "normalDown"},
