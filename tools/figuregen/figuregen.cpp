@@ -1350,6 +1350,10 @@ std::vector<Humanoid> Humanoids() {
                             {"pants", "#2b2f3a"}, {"pantsDark", "#1f222a"}, {"belt", "#2b2f3a"}, {"hair", "#111111"}});
     h.skins["dark"] = Skin({{"skin", "#8d5a3b"}, {"skinDark", "#754a30"}, {"shirt", "#e0a030"}, {"shirtDark", "#b88325"},
                             {"sleeve", "#e0a030"}, {"sleeveDark", "#b88325"}, {"hair", "#151010"}});
+    h.skins["blue"] = Skin({{"shirt", "#3f7fd0"}, {"shirtDark", "#3166a8"}, {"sleeve", "#3f7fd0"}, {"sleeveDark", "#3166a8"},
+                            {"pants", "#3a3a44"}, {"pantsDark", "#2c2c34"}, {"hair", "#7a4a22"}});
+    h.skins["orange"] = Skin({{"shirt", "#ee8a2e"}, {"shirtDark", "#c46f22"}, {"sleeve", "#ee8a2e"}, {"sleeveDark", "#c46f22"},
+                              {"hair", "#b8322a"}});
     h.skins["woman"] = Skin({{"hair", "#6b3a1e"}, {"dress", "#d86aa0"}, {"dressDark", "#b95587"}, {"shirt", "#d86aa0"},
                              {"shirtDark", "#b95587"}, {"sleeve", "#f1c7a1"}, {"sleeveDark", "#d9a985"}, {"mouth", "#d0344a"}},
                             {"hair_long", "dress"});
@@ -1365,6 +1369,16 @@ std::vector<Humanoid> Humanoids() {
     h.palette = {{"hair", "#f2cf5b"}, {"dress", "#f07ab8"}, {"dressDark", "#cc5f98"}, {"shirt", "#f07ab8"}, {"shirtDark", "#cc5f98"},
                  {"sleeve", "#f7c6de"}, {"sleeveDark", "#e0a9c4"}, {"mouth", "#d0344a"}, {"shoe", "#c2457e"}};
     h.show = {"hair_long", "dress", "tiara"};
+    // Modern girls of the love story: no tiara.
+    h.skins["modern"] = Skin({{"hair", "#6b3a1e"}, {"dress", "#e04f5f"}, {"dressDark", "#b83e4c"}, {"shirt", "#e04f5f"},
+                              {"shirtDark", "#b83e4c"}, {"shoe", "#8e2c38"}},
+                             {}, {"tiara"});
+    h.skins["modern2"] = Skin({{"hair", "#1e1a18"}, {"dress", "#8a5cc8"}, {"dressDark", "#6e47a3"}, {"shirt", "#8a5cc8"},
+                               {"shirtDark", "#6e47a3"}, {"shoe", "#4f3478"}},
+                              {}, {"tiara"});
+    h.skins["modern3"] = Skin({{"hair", "#e8c35a"}, {"dress", "#3fb38a"}, {"dressDark", "#2f8f6d"}, {"shirt", "#3fb38a"},
+                               {"shirtDark", "#2f8f6d"}, {"shoe", "#24694f"}},
+                              {}, {"tiara"});
     k.push_back(h);
   }
   {
