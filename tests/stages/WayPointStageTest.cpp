@@ -3,6 +3,7 @@
 // stage is gone.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -25,8 +26,8 @@ class WayPointStageTest : public UiSceneFixture {
     return engine::Ref<engine::Object>(p);
   }
   void Walk(std::vector<engine::Ref<engine::Object>> points, float speed) {
-    stage->StartRoutine(stage->MoveCorotine(engine::Ref<engine::Object>(walker), std::move(points), speed,
-                                            [this](int i) { reached.push_back(i); }));
+    std::function<void(int)> onPoint = [this](int i) { reached.push_back(i); };
+    stage->StartRoutine(stage->MoveCorotine(engine::Ref<engine::Object>(walker), std::move(points), speed, onPoint));
   }
   float X() const { return walker->transform().position().x; }
   float Facing() const { return walker->transform().localScale().x; }
