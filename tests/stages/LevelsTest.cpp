@@ -36,6 +36,7 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 5, "Who won ?", "humanBow"},
 
     // Main story, chapter 2.
+    {ModeGame::MainGame, 16, "Who Die First ?", "persianBomb"},
 
     // Main story, chapter 3.
 
