@@ -37,6 +37,7 @@ const LevelRow kLevels[] = {
 
     // Main story, chapter 2.
     {ModeGame::MainGame, 16, "Who Die First ?", "persianBomb"},
+    {ModeGame::MainGame, 17, "Who Die First ?", "humanSpearSparta"},
 
     // Main story, chapter 3.
 
