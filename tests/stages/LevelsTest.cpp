@@ -38,6 +38,7 @@ const LevelRow kLevels[] = {
     // Main story, chapter 2.
     {ModeGame::MainGame, 16, "Who Die First ?", "persianBomb"},
     {ModeGame::MainGame, 17, "Who Die First ?", "humanSpearSparta"},
+    {ModeGame::MainGame, 18, "Who won ?", "persianKing"},
 
     // Main story, chapter 3.
 
