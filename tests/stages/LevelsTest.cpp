@@ -39,6 +39,7 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 16, "Who Die First ?", "persianBomb"},
     {ModeGame::MainGame, 17, "Who Die First ?", "humanSpearSparta"},
     {ModeGame::MainGame, 18, "Who won ?", "persianKing"},
+    {ModeGame::MainGame, 19, "Who won ?", "giant"},
 
     // Main story, chapter 3.
 
