@@ -40,6 +40,7 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 17, "Who Die First ?", "humanSpearSparta"},
     {ModeGame::MainGame, 18, "Who won ?", "persianKing"},
     {ModeGame::MainGame, 19, "Who won ?", "giant"},
+    {ModeGame::MainGame, 20, "Who won ?", "kingSpear"},
 
     // Main story, chapter 3.
 
