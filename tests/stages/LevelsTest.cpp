@@ -36,6 +36,8 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 5, "Who won ?", "humanBow"},
 
     // Main story, chapter 2.
+    {ModeGame::MainGame, 11, "Who won ?", "kingSparta"},
+
     {ModeGame::MainGame, 16, "Who Die First ?", "persianBomb"},
     {ModeGame::MainGame, 17, "Who Die First ?", "humanSpearSparta"},
     {ModeGame::MainGame, 18, "Who won ?", "persianKing"},
