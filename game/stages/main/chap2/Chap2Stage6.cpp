@@ -80,7 +80,12 @@ void Chap2Stage6::Bomb(HumanSwordSparta& victim, float at, std::function<void()>
   After(at, [this, who, onLanded = std::move(onLanded)] {
     OnceThenIdle(*persianBomb, "Attack", [this, who, onLanded] {
       persianBomb->Shot(pointMoveStep2.get(), [who, onLanded] {
-        if (who) FallDead(*who, false);  // a bomb leaves no blood
+        if (who) {  // a bomb leaves no blood
+          who->SetActionCharacter("Fall", false);
+          who->AddActionCharacter("Dead", true, 0);
+          who->HandleDestroy();
+        }
+        Effect(DataGame::deadBoySound);
         if (onLanded) onLanded();
       });
     });
@@ -186,7 +191,7 @@ void Chap2Stage6::ClimbAndSlash() {
       .Append(MoveX(Target(climber), bomber.x + 0.5f, 1))
       .AppendCallback([this] {
         Effect(DataGame::slashSound);
-        engine::TrackEntry slash = OnceThenIdle(*humanSwordSparta4, "Slash", [this] { FallDead(*persianBomb); });
+        engine::TrackEntry slash = OnceThenIdle(*humanSwordSparta4, "Slash", [this] { StandardDeath(*persianBomb); });
         slash.OnComplete(*this, [this](engine::TrackEntry) {
           humanKingSparta->SetActionCharacter("Win", true);
           humanKingSparta->TurnOnEmoji(CharacterEmoji::QuintingTongue, 0);

@@ -113,7 +113,7 @@ void Chap2Stage7::Shoot(HumanBow& archer, std::function<void()> onHit) {
 // after this step begins.
 void Chap2Stage7::ArchersShoot() {
   Effect(DataGame::archerSound);
-  Shoot(*humanPersianArcherLeft, [this] { FallDead(*humanSpearSparta); });
+  Shoot(*humanPersianArcherLeft, [this] { StandardDeath(*humanSpearSparta); });
   Shoot(*humanPersianArcherRight, [this] { humanSpearSparta->ExploreBlood(1.3f); });
   ShowEnd();
 }

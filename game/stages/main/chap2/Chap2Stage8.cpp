@@ -58,7 +58,7 @@ void Chap2Stage8::ShootDead(HumanBow& archer, HumanSwordSparta& victim) {
     shooter->Shot(
         target->object(),
         [target] {
-          if (target) FallDead(*target);
+          if (target) StandardDeath(*target);
         },
         true);
   });

@@ -69,7 +69,7 @@ void Chap2Stage9::TheGiantStrikes() {
       *giant, kingSpear->transform().position().x + 1.3f, 1,
       [this] {
         OnceThenIdle(*giant, "Attack", [this] {
-          FallDead(*kingSpear);
+          StandardDeath(*kingSpear);
           ShowEnd();
         });
       },
