@@ -1569,6 +1569,16 @@ std::vector<Humanoid> Humanoids() {
     h.palette = {{"shirt", "#3e7b3a"}, {"shirtDark", "#30602d"}, {"sleeve", "#3e7b3a"}, {"sleeveDark", "#30602d"}, {"pants", "#6a5a3a"},
                  {"pantsDark", "#54472d"}, {"leaf", "#2f5f2c"}, {"hair", "#8a5a2a"}};
     h.show = {"bow", "bow_string", "quiver", "hood"};
+    // The Persian king's archers: a turban and a beard instead of the hood.
+    const std::map<std::string, std::string> persian = {{"pants", "#e8e2d0"}, {"pantsDark", "#c9c3b1"}, {"skin", "#d9a57a"},
+                                                       {"skinDark", "#c08c62"}, {"beard", "#1a1410"}, {"hair", "#1a1410"}};
+    auto persianSkin = [&](const char* shirt, const char* shirtDark, const char* cloth) {
+      std::map<std::string, std::string> pal = persian;
+      pal.insert({{"shirt", shirt}, {"shirtDark", shirtDark}, {"sleeve", shirt}, {"sleeveDark", shirtDark}, {"cloth", cloth}});
+      return Skin(pal, {"turban", "turban_gem", "beard"}, {"hood"});
+    };
+    h.skins["persian"] = persianSkin("#6a2a8a", "#53206c", "#f2efe6");
+    h.skins["persianRed"] = persianSkin("#b04a2a", "#8c3b21", "#e0d070");
     k.push_back(h);
   }
   {
