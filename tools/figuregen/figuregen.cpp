@@ -1524,6 +1524,13 @@ std::vector<Humanoid> Humanoids() {
     h = spartan(h);
     h.show.push_back("sword_blade");
     h.show.push_back("sword_guard");
+    // Swordsmen of one level side by side: the same armour, the crest and cape in other colours.
+    auto colours = [](const char* main, const char* dark) {
+      return Skin({{"crest", main}, {"cape", main}, {"capeDark", dark}, {"shirt", main}, {"shirtDark", dark}});
+    };
+    h.skins["blue"] = colours("#3a62b8", "#2d4d92");
+    h.skins["green"] = colours("#3f8a3a", "#31702d");
+    h.skins["black"] = colours("#3a3a42", "#2a2a30");
     k.push_back(h);
   }
   {
