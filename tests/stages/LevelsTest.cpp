@@ -34,6 +34,12 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 3, "Who Die First ?", "humanSword"},
     {ModeGame::MainGame, 4, "Who won ?", "giant"},
     {ModeGame::MainGame, 5, "Who won ?", "humanBow"},
+    {ModeGame::MainGame, 6, "Who Die First ?", "humanGiant"},
+    {ModeGame::MainGame, 6, "Who Die First ?", "humanGiant", false, 30},
+    {ModeGame::MainGame, 7, "Who won ?", "humanBow"},
+    {ModeGame::MainGame, 8, "Who won ?", "humanPrincess"},
+    {ModeGame::MainGame, 9, "Who won ?", "humanSword2"},
+    {ModeGame::MainGame, 10, "Who won ?", "humanSword"},
 
     // Main story, chapter 2.
     {ModeGame::MainGame, 11, "Who won ?", "kingSparta"},
