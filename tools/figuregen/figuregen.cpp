@@ -848,9 +848,11 @@ std::vector<Anim> HumanMotions(const Humanoid& h) {
       attack = Keyed("Attack", 0.7f, {{0, {}}, {0.3f, wind},
                                        {0.42f, {{"upper_arm_r", 110}, {"lower_arm_r", 0}, {"torso", -18}, {"upper_arm_l", -20}, {"thigh_r", 20}}},
                                        {0.7f, {}}});
-      attack.Event(0.4f, "Throw");
-      attack.Show("bomb", {{0, true}, {0.4f, false}, {0.69f, true}});
-      attack.Show("bomb_fuse", {{0, true}, {0.4f, false}, {0.69f, true}});
+      // The bomb leaves a little before 0.4 s: a story may start the next throw 0.4 s after this
+      // one, and the throw must not be cut off at any frame rate.
+      attack.Event(0.34f, "Throw");
+      attack.Show("bomb", {{0, true}, {0.34f, false}, {0.69f, true}});
+      attack.Show("bomb_fuse", {{0, true}, {0.34f, false}, {0.69f, true}});
       break;
     }
   }
