@@ -43,6 +43,10 @@ const LevelRow kLevels[] = {
 
     // Main story, chapter 2.
     {ModeGame::MainGame, 11, "Who won ?", "kingSparta"},
+    {ModeGame::MainGame, 12, "Who Die First ?", "humanSword3"},
+    {ModeGame::MainGame, 13, "Who Die First ?", "humanSwordSparta1"},
+    {ModeGame::MainGame, 14, "Who won ?", "humanGunSparta"},
+    {ModeGame::MainGame, 15, "Who won ?", "humanNormalSparta"},
 
     {ModeGame::MainGame, 16, "Who Die First ?", "persianBomb"},
     {ModeGame::MainGame, 17, "Who Die First ?", "humanSpearSparta"},
@@ -66,6 +70,22 @@ const LevelRow kLevels[] = {
     {ModeGame::PhysicsGame, 1, "Who Die First ?", "normalDown", false, 30},
     {ModeGame::PhysicsGame, 2, "Who Die First ?", "normalOnGround"},
     {ModeGame::PhysicsGame, 2, "Who Die First ?", "normalOnGround", false, 30},
+    {ModeGame::PhysicsGame, 3, "Who Die First ?", "normalDown"},
+    {ModeGame::PhysicsGame, 3, "Who Die First ?", "normalDown", false, 30},
+    {ModeGame::PhysicsGame, 4, "Who Die First ?", "normalBottomRight"},
+    {ModeGame::PhysicsGame, 4, "Who Die First ?", "normalBottomRight", false, 30},
+    {ModeGame::PhysicsGame, 5, "Who Die First ?", "normal2Right"},
+    {ModeGame::PhysicsGame, 5, "Who Die First ?", "normal2Right", false, 30},
+    {ModeGame::PhysicsGame, 6, "Who Die First ?", "humanNormalLeft"},
+    {ModeGame::PhysicsGame, 6, "Who Die First ?", "humanNormalLeft", false, 30},
+    {ModeGame::PhysicsGame, 7, "Who Die First ?", "humanNormalDead"},
+    {ModeGame::PhysicsGame, 7, "Who Die First ?", "humanNormalDead", false, 30},
+    {ModeGame::PhysicsGame, 8, "Who Die First ?", "humanNormalBottomCenter"},
+    {ModeGame::PhysicsGame, 8, "Who Die First ?", "humanNormalBottomCenter", false, 30},
+    {ModeGame::PhysicsGame, 9, "Who Die First ?", "normalBottomLeft"},
+    {ModeGame::PhysicsGame, 9, "Who Die First ?", "normalBottomLeft", false, 30},
+    {ModeGame::PhysicsGame, 10, "Who Die First ?", "normalBottomRight"},
+    {ModeGame::PhysicsGame, 10, "Who Die First ?", "normalBottomRight", false, 30},
 };
 
 void PrintTo(const LevelRow& row, std::ostream* os) { *os << ModeGameName(row.mode) << " level " << row.level; }

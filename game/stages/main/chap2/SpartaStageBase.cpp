@@ -42,6 +42,10 @@ engine::TrackEntry SpartaStageBase::OnceThenIdle(CharacterBase& figure, const ch
 
 void SpartaStageBase::StandardDeath(CharacterBase& victim) {
   Effect(DataGame::deadBoySound);
+  Collapse(victim);
+}
+
+void SpartaStageBase::Collapse(CharacterBase& victim) {
   victim.SetActionCharacter("Fall", false);
   victim.AddActionCharacter("Dead", true, 0);
   victim.HandleDestroy();

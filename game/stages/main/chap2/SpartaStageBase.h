@@ -34,7 +34,8 @@ class SpartaStageBase : public ChapStageBase {
 
   /// `animation` once, then "Idle" queued looped (delay 0); the entry of `animation`, to hook.
   static engine::TrackEntry OnceThenIdle(CharacterBase& figure, const char* animation);
-  /// The standard death of these stories: "Characters/DeadBoy", "Fall" once then "Dead" queued
-  /// looped, the death blink, blood 1.3 above the feet.
+  /// The standard death of these stories: "Characters/DeadBoy", then the collapse.
   static void StandardDeath(CharacterBase& victim);
+  /// "Fall" once then "Dead" queued looped, the death blink, blood 1.3 above the feet.
+  static void Collapse(CharacterBase& victim);
 };
