@@ -41,6 +41,7 @@ const LevelRow kLevels[] = {
 
     // Life story.
     {ModeGame::LifeGame, 1, "Who Die First ?", "normalHumanLeft"},
+    {ModeGame::LifeGame, 2, "Who Die First ?", "normalHumanRight1"},
 
     // Life story, from level 6.
 
