@@ -42,6 +42,7 @@ const LevelRow kLevels[] = {
     // Life story.
     {ModeGame::LifeGame, 1, "Who Die First ?", "normalHumanLeft"},
     {ModeGame::LifeGame, 2, "Who Die First ?", "normalHumanRight1"},
+    {ModeGame::LifeGame, 3, "Who won ?", "normalHumanRight"},
 
     // Life story, from level 6.
 

@@ -115,14 +115,7 @@ void LifeStoryChap1Stage1::PickUpNormalHuman(engine::TrackEntry /*trackEntry*/, 
     if (normalHumanRight) normalHumanRight->object()->transform().SetLocalScale({-1, 1, 1});
   } else if (e.name == "Throw") {
     ThrownProp::Launch(*chairRight, *object(), {-5000, 0});
-    if (chairLeft) {
-      const engine::Ref<LifeStoryChap1Stage1> self(this);
-      auto before = std::move(chairLeft->callCollion);
-      chairLeft->callCollion = [before, self](engine::Object* touching) {
-        if (before) before(touching);
-        if (self) self->OnChairContact();
-      };
-    }
+    if (chairLeft) ThrownProp::WhenHit(*chairLeft, *this, [this] { OnChairContact(); });
   }
 }
 

@@ -12,3 +12,12 @@ engine::Rigidbody2D* ThrownProp::Launch(engine::Object& prop, engine::Object& st
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::hitSound, 0.8f, 0);
   return body;
 }
+
+void ThrownProp::WhenHit(ObjectCollison& target, engine::Component& owner, std::function<void()> onHit) {
+  const engine::Ref<engine::Component> alive(&owner);
+  auto before = std::move(target.callCollion);
+  target.callCollion = [before, alive, onHit](engine::Object* touching) {
+    if (before) before(touching);
+    if (alive) onHit();
+  };
+}
