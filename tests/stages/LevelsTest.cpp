@@ -43,6 +43,7 @@ const LevelRow kLevels[] = {
     {ModeGame::LifeGame, 1, "Who Die First ?", "normalHumanLeft"},
     {ModeGame::LifeGame, 2, "Who Die First ?", "normalHumanRight1"},
     {ModeGame::LifeGame, 3, "Who won ?", "normalHumanRight"},
+    {ModeGame::LifeGame, 4, "Who Die First ?", "normalHumanDrink"},
 
     // Life story, from level 6.
 
