@@ -44,6 +44,7 @@ const LevelRow kLevels[] = {
     {ModeGame::LifeGame, 2, "Who Die First ?", "normalHumanRight1"},
     {ModeGame::LifeGame, 3, "Who won ?", "normalHumanRight"},
     {ModeGame::LifeGame, 4, "Who Die First ?", "normalHumanDrink"},
+    {ModeGame::LifeGame, 5, "Who Die First ?", "normalHumanRight"},
 
     // Life story, from level 6.
 
