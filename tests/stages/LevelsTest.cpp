@@ -47,6 +47,7 @@ const LevelRow kLevels[] = {
     {ModeGame::LifeGame, 5, "Who Die First ?", "normalHumanRight"},
 
     // Life story, from level 6.
+    {ModeGame::LifeGame, 6, "Who Die First ?", "humanNormalCar"},
 
     // Love story.
 

@@ -176,14 +176,7 @@ void LifeStoryChap1Stage3::OnChairContact() {
     audio->PlayEffect(DataGame::deadBoySound, 0.8f, 0);
     audio->PlayEffect(DataGame::crashSound, 0.8f, 0);
   }
-  for (const auto* man : {&normalHumanLeft, &normalHumanCenter}) {
-    if (!*man) continue;
-    // The death routine without its own sound.
-    (*man)->ExploreBlood(1.3f);
-    (*man)->TurnOffEmoji(true);
-    (*man)->SetActionCharacter(HumanNormal::fallAnim, false);
-    (*man)->AddActionCharacter(HumanNormal::deadAnim, true, 0);
-    (*man)->HandleDestroy();
-  }
+  for (const auto* man : {&normalHumanLeft, &normalHumanCenter})
+    if (*man) DeathRoutine(**man, nullptr);
   ShowEnd();
 }
