@@ -48,6 +48,7 @@ const LevelRow kLevels[] = {
 
     // Life story, from level 6.
     {ModeGame::LifeGame, 6, "Who Die First ?", "humanNormalCar"},
+    {ModeGame::LifeGame, 7, "Who Die First ?", "humanNormalOffenders"},
 
     // Love story.
 
