@@ -49,6 +49,7 @@ const LevelRow kLevels[] = {
     // Life story, from level 6.
     {ModeGame::LifeGame, 6, "Who Die First ?", "humanNormalCar"},
     {ModeGame::LifeGame, 7, "Who Die First ?", "humanNormalOffenders"},
+    {ModeGame::LifeGame, 8, "Who Die First ?", "humanNormalCar"},
 
     // Love story.
 

@@ -15,7 +15,7 @@ void TrafficLightsStage::SetVehicle(const Ref<engine::SkeletonAnimation>& vehicl
   if (vehicle) vehicle->SetAnimation(0, animation, true);
 }
 
-void TrafficLightsStage::BikeSetsOff(float stopDelay) {
+void TrafficLightsStage::BikeSetsOff() {
   SetVehicle(bikeAnim, rideBike);
   AudioManager* audio = AudioManager::Instance();
   if (audio) {
@@ -23,7 +23,6 @@ void TrafficLightsStage::BikeSetsOff(float stopDelay) {
     else soundMotorMove = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::moveMotoSound, 1, 0));
   }
   if (smokeBike) smokeBike->Play();
-  if (audio) audio->PlayEffect(DataGame::stopMotoSound, 0.8f, stopDelay);
 }
 
 void TrafficLightsStage::BikeStops(bool pauseMotor) {
@@ -61,7 +60,8 @@ void TrafficLightsStage::ArriveAtLights(const Arrival& arrival) {
   }
   if (humanNormalCar) humanNormalCar->SetActionCharacter(HumanNormal::rideCarAnim, true);
   if (trafficLights) trafficLights->TurnOnGreen();
-  BikeSetsOff(arrival.motoStopDelay);
+  BikeSetsOff();
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::stopMotoSound, 0.8f, arrival.motoStopDelay);
   const bool pause = arrival.pauseMotors;
   if (bikeAnim && pointMoveBike)
     GetSequence()

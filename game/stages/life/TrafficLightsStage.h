@@ -89,8 +89,9 @@ class TrafficLightsStage : public ChapStageBase {
   void CarSetsOff(float stopDelay);
   /// The car stops: smoke off, idle, its motor sound paused or stopped.
   void CarStops(bool pauseMotor);
-  /// The motorbike likewise.
-  void BikeSetsOff(float stopDelay);
+  /// The motorbike sets off: its ride animation, its motor sound (kept in soundMotorMove), its
+  /// smoke.
+  void BikeSetsOff();
   void BikeStops(bool pauseMotor);
   /// The car's lights flash with a beep.
   void FlashCar();
