@@ -50,6 +50,7 @@ const LevelRow kLevels[] = {
     {ModeGame::LifeGame, 6, "Who Die First ?", "humanNormalCar"},
     {ModeGame::LifeGame, 7, "Who Die First ?", "humanNormalOffenders"},
     {ModeGame::LifeGame, 8, "Who Die First ?", "humanNormalCar"},
+    {ModeGame::LifeGame, 9, "Who Die First ?", "humanNormalGirl"},
 
     // Love story.
 
