@@ -51,6 +51,7 @@ const LevelRow kLevels[] = {
     {ModeGame::LifeGame, 7, "Who Die First ?", "humanNormalOffenders"},
     {ModeGame::LifeGame, 8, "Who Die First ?", "humanNormalCar"},
     {ModeGame::LifeGame, 9, "Who Die First ?", "humanNormalGirl"},
+    {ModeGame::LifeGame, 10, "Who Die First ?", "humanNormalLeft"},
 
     // Love story.
 

@@ -2,6 +2,7 @@
 
 #include "game/actors/ObjectCollison.h"
 #include "game/core/LevelManager.h"
+#include "game/stages/life/QuickDeath.h"
 #include "game/stages/life/ThrownProp.h"
 
 STORYBET_REGISTER_COMPONENT(LifeStoryChap1Stage9, "LifeStoryChap1Stage9")
@@ -189,14 +190,7 @@ engine::Routine LifeStoryChap1Stage9::RunStep() {
 
 void LifeStoryChap1Stage9::KickLands() {
   Effect(DataGame::deadBoySound);
-  if (humanNormalGuard) {
-    // Not the common death routine: the bubble goes at once, "Dead" without "Fall", the blink
-    // before the blood.
-    humanNormalGuard->TurnOffEmoji(false);
-    humanNormalGuard->SetActionCharacter(HumanNormal::deadAnim, true);
-    humanNormalGuard->HandleDestroy();
-    humanNormalGuard->ExploreBlood(1.3f);
-  }
+  if (humanNormalGuard) QuickDeath::Play(*humanNormalGuard);
   if (humanNormalTopLeft) humanNormalTopLeft->TurnOnEmoji(CharacterEmoji::Fear, 0);
   if (!humanNormalGuard) return;
   KnockBack(*humanNormalGuard, 0.5f, 0.5f, 0.2f, 1, 0.2f, 0.2f).AppendCallback(EndStep());
@@ -205,12 +199,7 @@ void LifeStoryChap1Stage9::KickLands() {
 void LifeStoryChap1Stage9::OnCarContact() {
   Effect(DataGame::carExplosiveSound);
   Effect(DataGame::deadGirl2Sound);
-  if (humanNormalGirl) {
-    humanNormalGirl->TurnOffEmoji(false);
-    humanNormalGirl->SetActionCharacter(HumanPrincess::deadAnim, true);
-    humanNormalGirl->HandleDestroy();
-    humanNormalGirl->ExploreBlood(1.3f);
-  }
+  if (humanNormalGirl) QuickDeath::Play(*humanNormalGirl);
   BottomRow(CharacterEmoji::SlightySmile);
   ShowEnd();
 }
