@@ -848,9 +848,11 @@ std::vector<Anim> HumanMotions(const Humanoid& h) {
       attack = Keyed("Attack", 0.7f, {{0, {}}, {0.3f, wind},
                                        {0.42f, {{"upper_arm_r", 110}, {"lower_arm_r", 0}, {"torso", -18}, {"upper_arm_l", -20}, {"thigh_r", 20}}},
                                        {0.7f, {}}});
-      attack.Event(0.4f, "Throw");
-      attack.Show("bomb", {{0, true}, {0.4f, false}, {0.69f, true}});
-      attack.Show("bomb_fuse", {{0, true}, {0.4f, false}, {0.69f, true}});
+      // The bomb leaves a little before 0.4 s: a story may start the next throw 0.4 s after this
+      // one, and the throw must not be cut off at any frame rate.
+      attack.Event(0.34f, "Throw");
+      attack.Show("bomb", {{0, true}, {0.34f, false}, {0.69f, true}});
+      attack.Show("bomb_fuse", {{0, true}, {0.34f, false}, {0.69f, true}});
       break;
     }
   }
@@ -1350,6 +1352,10 @@ std::vector<Humanoid> Humanoids() {
                             {"pants", "#2b2f3a"}, {"pantsDark", "#1f222a"}, {"belt", "#2b2f3a"}, {"hair", "#111111"}});
     h.skins["dark"] = Skin({{"skin", "#8d5a3b"}, {"skinDark", "#754a30"}, {"shirt", "#e0a030"}, {"shirtDark", "#b88325"},
                             {"sleeve", "#e0a030"}, {"sleeveDark", "#b88325"}, {"hair", "#151010"}});
+    h.skins["blue"] = Skin({{"shirt", "#3f7fd0"}, {"shirtDark", "#3166a8"}, {"sleeve", "#3f7fd0"}, {"sleeveDark", "#3166a8"},
+                            {"pants", "#3a3a44"}, {"pantsDark", "#2c2c34"}, {"hair", "#7a4a22"}});
+    h.skins["orange"] = Skin({{"shirt", "#ee8a2e"}, {"shirtDark", "#c46f22"}, {"sleeve", "#ee8a2e"}, {"sleeveDark", "#c46f22"},
+                              {"hair", "#b8322a"}});
     h.skins["woman"] = Skin({{"hair", "#6b3a1e"}, {"dress", "#d86aa0"}, {"dressDark", "#b95587"}, {"shirt", "#d86aa0"},
                              {"shirtDark", "#b95587"}, {"sleeve", "#f1c7a1"}, {"sleeveDark", "#d9a985"}, {"mouth", "#d0344a"}},
                             {"hair_long", "dress"});
@@ -1365,6 +1371,16 @@ std::vector<Humanoid> Humanoids() {
     h.palette = {{"hair", "#f2cf5b"}, {"dress", "#f07ab8"}, {"dressDark", "#cc5f98"}, {"shirt", "#f07ab8"}, {"shirtDark", "#cc5f98"},
                  {"sleeve", "#f7c6de"}, {"sleeveDark", "#e0a9c4"}, {"mouth", "#d0344a"}, {"shoe", "#c2457e"}};
     h.show = {"hair_long", "dress", "tiara"};
+    // Modern girls of the love story: no tiara.
+    h.skins["modern"] = Skin({{"hair", "#6b3a1e"}, {"dress", "#e04f5f"}, {"dressDark", "#b83e4c"}, {"shirt", "#e04f5f"},
+                              {"shirtDark", "#b83e4c"}, {"shoe", "#8e2c38"}},
+                             {}, {"tiara"});
+    h.skins["modern2"] = Skin({{"hair", "#1e1a18"}, {"dress", "#8a5cc8"}, {"dressDark", "#6e47a3"}, {"shirt", "#8a5cc8"},
+                               {"shirtDark", "#6e47a3"}, {"shoe", "#4f3478"}},
+                              {}, {"tiara"});
+    h.skins["modern3"] = Skin({{"hair", "#e8c35a"}, {"dress", "#3fb38a"}, {"dressDark", "#2f8f6d"}, {"shirt", "#3fb38a"},
+                               {"shirtDark", "#2f8f6d"}, {"shoe", "#24694f"}},
+                              {}, {"tiara"});
     k.push_back(h);
   }
   {
@@ -1524,6 +1540,13 @@ std::vector<Humanoid> Humanoids() {
     h = spartan(h);
     h.show.push_back("sword_blade");
     h.show.push_back("sword_guard");
+    // Swordsmen of one level side by side: the same armour, the crest and cape in other colours.
+    auto colours = [](const char* main, const char* dark) {
+      return Skin({{"crest", main}, {"cape", main}, {"capeDark", dark}, {"shirt", main}, {"shirtDark", dark}});
+    };
+    h.skins["blue"] = colours("#3a62b8", "#2d4d92");
+    h.skins["green"] = colours("#3f8a3a", "#31702d");
+    h.skins["black"] = colours("#3a3a42", "#2a2a30");
     k.push_back(h);
   }
   {
@@ -1569,6 +1592,16 @@ std::vector<Humanoid> Humanoids() {
     h.palette = {{"shirt", "#3e7b3a"}, {"shirtDark", "#30602d"}, {"sleeve", "#3e7b3a"}, {"sleeveDark", "#30602d"}, {"pants", "#6a5a3a"},
                  {"pantsDark", "#54472d"}, {"leaf", "#2f5f2c"}, {"hair", "#8a5a2a"}};
     h.show = {"bow", "bow_string", "quiver", "hood"};
+    // The Persian king's archers: a turban and a beard instead of the hood.
+    const std::map<std::string, std::string> persian = {{"pants", "#e8e2d0"}, {"pantsDark", "#c9c3b1"}, {"skin", "#d9a57a"},
+                                                       {"skinDark", "#c08c62"}, {"beard", "#1a1410"}, {"hair", "#1a1410"}};
+    auto persianSkin = [&](const char* shirt, const char* shirtDark, const char* cloth) {
+      std::map<std::string, std::string> pal = persian;
+      pal.insert({{"shirt", shirt}, {"shirtDark", shirtDark}, {"sleeve", shirt}, {"sleeveDark", shirtDark}, {"cloth", cloth}});
+      return Skin(pal, {"turban", "turban_gem", "beard"}, {"hood"});
+    };
+    h.skins["persian"] = persianSkin("#6a2a8a", "#53206c", "#f2efe6");
+    h.skins["persianRed"] = persianSkin("#b04a2a", "#8c3b21", "#e0d070");
     k.push_back(h);
   }
   {
