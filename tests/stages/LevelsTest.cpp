@@ -46,6 +46,7 @@ const LevelRow kLevels[] = {
 
     // Love story.
     {ModeGame::LoveGame, 1, "Who Die First ?", "humanNormalGirl"},
+    {ModeGame::LoveGame, 2, "Who Die First ?", "humanNormalCar"},
 
     // Love story, from level 6.
 
