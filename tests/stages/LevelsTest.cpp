@@ -47,6 +47,7 @@ const LevelRow kLevels[] = {
     // Love story.
     {ModeGame::LoveGame, 1, "Who Die First ?", "humanNormalGirl"},
     {ModeGame::LoveGame, 2, "Who Die First ?", "humanNormalCar"},
+    {ModeGame::LoveGame, 3, "Who won ?", "normalHumanBike"},
 
     // Love story, from level 6.
 
