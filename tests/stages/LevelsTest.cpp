@@ -48,6 +48,7 @@ const LevelRow kLevels[] = {
     {ModeGame::LoveGame, 1, "Who Die First ?", "humanNormalGirl"},
     {ModeGame::LoveGame, 2, "Who Die First ?", "humanNormalCar"},
     {ModeGame::LoveGame, 3, "Who won ?", "normalHumanBike"},
+    {ModeGame::LoveGame, 4, "Who won ?", "humanNormalMain"},
 
     // Love story, from level 6.
 
