@@ -49,6 +49,7 @@ const LevelRow kLevels[] = {
     {ModeGame::LoveGame, 2, "Who Die First ?", "humanNormalCar"},
     {ModeGame::LoveGame, 3, "Who won ?", "normalHumanBike"},
     {ModeGame::LoveGame, 4, "Who won ?", "humanNormalMain"},
+    {ModeGame::LoveGame, 5, "Who Die First ?", "normalHumanCar"},
 
     // Love story, from level 6.
 

@@ -24,26 +24,24 @@ float Y(const engine::Ref<engine::Object>& o) { return o->transform().position()
 }  // namespace
 
 void LoveStoryChap1Stage3::OnCreate() {
-  ChapStageBase::OnCreate();
+  BikeCarStage::OnCreate();
   stepAction = StepAction::Step1;
 }
 
 void LoveStoryChap1Stage3::OnStart() {
-  ChapStageBase::OnStart();
-  for (CharacterBase* c : {static_cast<CharacterBase*>(normalHumanBike.get()), static_cast<CharacterBase*>(normalHumanCar.get()),
-                           static_cast<CharacterBase*>(normalHumanGirl.get())})
-    if (c) c->SetChapStage(this);
+  BikeCarStage::OnStart();
+  SetChapStageOnCast();
   StartRoutine(RunStep());
 }
 
 void LoveStoryChap1Stage3::SetDataStart() {
-  ChapStageBase::SetDataStart();
+  BikeCarStage::SetDataStart();
   if (levelManager) levelManager->SetTextQuest(TypeTextQuest::WhoWon);
 }
 
 engine::Routine LoveStoryChap1Stage3::RunStep() {
   isRunningStep = true;
-  if (!normalHumanBike || !normalHumanCar || !normalHumanGirl || !carAnim || !bikeAnim || !pointMoveCarIn || !ground)
+  if (!HasCast() || !ground)
     co_return;  // a broken scene: nothing to tell
   switch (stepAction) {
     case StepAction::Step1: Riding(); break;
@@ -59,16 +57,9 @@ engine::Routine LoveStoryChap1Stage3::RunStep() {
   StartRoutine(RunStep());
 }
 
-engine::Ref<engine::Object> LoveStoryChap1Stage3::Car() const { return engine::Ref<engine::Object>(carAnim->object()); }
-
 // Step1: the couple rides along, the street scrolling by (3 s).
 void LoveStoryChap1Stage3::Riding() {
-  bikeAnim->SetAnimation(0, rideBike, true);
-  normalHumanBike->SetActionCharacter("Ride_Bike", true);
-  normalHumanGirl->SetActionCharacter("Ride Horse", true);
-  normalHumanBike->TurnOnEmoji(CharacterEmoji::Love, 0.5f);
-  normalHumanGirl->TurnOnEmoji(CharacterEmoji::Lovely, 0);
-  soundMotorMove = engine::Ref<AudioPlayer>(Loop(DataGame::moveMotoSound));
+  StartRiding();
   GetSequence().Append(engine::Tweens::MoveX(ground, X(ground) - 10, 3)).AppendCallback(EndStep());
 }
 
@@ -94,26 +85,10 @@ void LoveStoryChap1Stage3::CarPullsUp() {
 
 // Step3: the girl gets off, walks to the car and sits in it (3.5 s).
 void LoveStoryChap1Stage3::GirlChangesVehicles() {
-  HumanPrincess& girl = *normalHumanGirl;
-  girl.SetActionCharacter("Walk", true);
-  girl.SortId("Gameplay", 6);
-  girl.object()->SetParent(object());
-  normalHumanBike->TurnOnEmoji(CharacterEmoji::Alarm, 0.5f);
   const engine::Ref<AudioPlayer> walk(Loop(DataGame::walkSound));
-  GetSequence()
-      .Append(engine::Tweens::MoveY(Target(girl), Y(pointMoveCarIn), 0))
-      .Append(engine::Tweens::MoveX(Target(girl), X(pointMoveCarIn), 3))
-      .AppendCallback([this, walk] {
-        if (walk) walk->Stop();
-        engine::Object* girl = normalHumanGirl->object();
-        girl->transform().SetLocalScale({-1, 1, 1});
-        if (sitInCar) girl->SetParent(sitInCar.get());
-        normalHumanGirl->SetActionCharacter("Sit_Down", true);
-        if (pointSitInCar) girl->transform().SetLocalPosition(pointSitInCar->transform().localPosition());
-        normalHumanGirl->SortId("Gameplay", 2);
-      })
-      .AppendInterval(0.5f)
-      .AppendCallback(EndStep());
+  GirlWalksIntoTheCar([walk] {
+    if (walk) walk->Stop();
+  });
 }
 
 // Step4: the car drives off with her; the biker is sad (2.3 s).
