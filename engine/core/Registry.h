@@ -48,9 +48,20 @@ class ReadContext {
   struct Scope {
     Scope(ReadContext& c, const std::string& token) : ctx(c), saved(c.pointer_.size()) {
       c.pointer_ += '/';  // two appends: g++ 12 warns falsely on "/" + Escape(token) at -O2
-      c.pointer_ += Escape(token);
+      // Almost every token needs no escaping: append it without building a copy.
+      if (token.find_first_of("~/") == std::string::npos) c.pointer_ += token;
+      else c.pointer_ += Escape(token);
     }
     ~Scope() { ctx.pointer_.resize(saved); }
+    ReadContext& ctx;
+    size_t saved;
+  };
+  /// The pointer moved on by `pointer`, a JSON pointer already escaped (recorded by an earlier read).
+  struct PointerScope {
+    PointerScope(ReadContext& c, const std::string& pointer) : ctx(c), saved(c.pointer_.size()) {
+      c.pointer_ += pointer;
+    }
+    ~PointerScope() { ctx.pointer_.resize(saved); }
     ReadContext& ctx;
     size_t saved;
   };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
+#include <unordered_map>
 
 namespace engine {
 
@@ -14,6 +15,9 @@ struct PathState {
   fs::path dataDir;
   std::vector<fs::path> roots;
   bool rootsSet = false;
+  // Canonical forms of the asset folders seen so far: a scene looks up hundreds of files in a
+  // few folders, and each canonical form costs a system call per path component.
+  std::unordered_map<std::string, fs::path> canonicalDirs;
 };
 PathState& State() {
   static PathState s;
@@ -59,6 +63,7 @@ void Paths::SetAssetRoots(std::vector<fs::path> roots) {
   std::lock_guard lock(State().mutex);
   State().roots = std::move(roots);
   State().rootsSet = true;
+  State().canonicalDirs.clear();
 }
 
 bool Paths::IsSafeRelative(const std::string& relative) {
@@ -70,6 +75,21 @@ bool Paths::IsSafeRelative(const std::string& relative) {
   return true;
 }
 
+namespace {
+fs::path CanonicalDir(const fs::path& dir, std::error_code& ec) {
+  {
+    std::lock_guard lock(State().mutex);
+    auto it = State().canonicalDirs.find(dir.string());
+    if (it != State().canonicalDirs.end()) return it->second;
+  }
+  fs::path canon = fs::weakly_canonical(dir, ec);
+  if (ec) return {};
+  std::lock_guard lock(State().mutex);
+  State().canonicalDirs.emplace(dir.string(), canon);
+  return canon;
+}
+}  // namespace
+
 std::optional<fs::path> Paths::FindAsset(const std::string& relative) {
   if (!IsSafeRelative(relative)) return std::nullopt;
   for (const auto& root : AssetRoots()) {
@@ -77,8 +97,11 @@ std::optional<fs::path> Paths::FindAsset(const std::string& relative) {
     fs::path candidate = root / relative;
     if (!fs::is_regular_file(candidate, ec)) continue;
     // A symlink inside the assets could still point outside them.
-    fs::path canonRoot = fs::weakly_canonical(root, ec);
-    fs::path canon = fs::weakly_canonical(candidate, ec);
+    fs::path canonRoot = CanonicalDir(root, ec);
+    if (ec) continue;
+    fs::path canon = fs::is_symlink(fs::symlink_status(candidate, ec)) ? fs::weakly_canonical(candidate, ec)
+                                                                       : CanonicalDir(candidate.parent_path(), ec) /
+                                                                             candidate.filename();
     if (ec) continue;
     auto rel = canon.lexically_relative(canonRoot);
     if (rel.empty() || *rel.begin() == "..") continue;

@@ -50,36 +50,11 @@ ProbePool& Probes() {
 
 // ------------------------------------------------------------------ pointers
 
-std::vector<std::string> SplitPointer(const std::string& pointer) {
-  std::vector<std::string> tokens;
-  size_t at = 0;
-  while (at < pointer.size() && pointer[at] == '/') {
-    size_t next = pointer.find('/', at + 1);
-    std::string raw = pointer.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
-    std::string token;
-    for (size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] == '~' && i + 1 < raw.size() && (raw[i + 1] == '0' || raw[i + 1] == '1')) {
-        token += raw[i + 1] == '0' ? '~' : '/';
-        ++i;
-      } else {
-        token += raw[i];
-      }
-    }
-    tokens.push_back(std::move(token));
-    if (next == std::string::npos) break;
-    at = next;
-  }
-  return tokens;
-}
-
 // Runs fn with the context's pointer at `pointer`, a pointer recorded earlier from the root.
 template <class F>
 void AtPointer(ReadContext& ctx, const std::string& pointer, F&& fn) {
-  std::vector<std::unique_ptr<ReadContext::Scope>> scopes;
-  for (const auto& token : SplitPointer(pointer)) scopes.push_back(std::make_unique<ReadContext::Scope>(ctx, token));
+  ReadContext::PointerScope at(ctx, pointer);
   fn();
-  // Scopes restore the pointer to their own starting length: close them innermost first.
-  while (!scopes.empty()) scopes.pop_back();
 }
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }

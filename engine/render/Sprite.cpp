@@ -25,19 +25,33 @@ std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<const Texture> textu
   return std::make_shared<Sprite>(std::move(name), std::move(texture), r, pivot, pixelsPerUnit);
 }
 
-std::shared_ptr<Sprite> Sprite::FromVector(const VectorImage& image, std::string name, float pixelsPerUnit,
-                                           Vec2 pivot, Border border) {
-  std::string error;
-  auto tex = image.Rasterize(name, error);
-  if (!tex) {
-    Log::Error("sprite '" + name + "': " + error);
+std::shared_ptr<Sprite> Sprite::FromVector(VectorImage image, std::string name, float pixelsPerUnit, Vec2 pivot,
+                                           Border border) {
+  if (image.width <= 0 || image.height <= 0 || image.scale <= 0) {
+    Log::Error("sprite '" + name + "': empty canvas");
     return nullptr;
   }
   // The texture holds `scale` texels per canvas unit: density and borders scale with it.
   const float s = image.scale;
   Rect r{0, 0, image.width * s, image.height * s};
   Border b{border.left * s, border.bottom * s, border.right * s, border.top * s};
-  return std::make_shared<Sprite>(std::move(name), std::move(tex), r, pivot, pixelsPerUnit * s, b);
+  auto sprite = std::make_shared<Sprite>(std::move(name), nullptr, r, pivot, pixelsPerUnit * s, b);
+  sprite->pending_ = std::make_unique<VectorImage>(std::move(image));
+  return sprite;
+}
+
+Sprite::~Sprite() = default;
+
+const std::shared_ptr<const Texture>& Sprite::texture() const {
+  // After the first call this is one atomic read: cheap enough for every draw.
+  std::call_once(rasterised_, [this] {
+    if (!pending_) return;
+    std::string error;
+    texture_ = pending_->Rasterize(name_, error);
+    if (!texture_) Log::Error("sprite '" + name_ + "': " + error);
+    pending_.reset();
+  });
+  return texture_;
 }
 
 // ------------------------------------------------------------------ library
@@ -134,7 +148,7 @@ std::shared_ptr<const Sprite> Sprites::FromJson(const std::string& name, const J
   }
   VectorImage image;
   if (!VectorImage::Read(j, image, ctx)) return nullptr;
-  return Sprite::FromVector(image, name, ppu, pivot, border);
+  return Sprite::FromVector(std::move(image), name, ppu, pivot, border);
 }
 
 std::shared_ptr<const Texture> Sprites::GetTexture(const std::string& imagePath) {

@@ -41,15 +41,19 @@ class Sprite {
   /// rect ((0, 0) bottom-left, (1, 1) top-right).
   Sprite(std::string name, std::shared_ptr<const Texture> texture, Rect rect, Vec2 pivot = {0.5f, 0.5f},
          float pixelsPerUnit = 100, Border border = {});
+  ~Sprite();
   /// The whole texture.
   static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<const Texture> texture, std::string name = {},
                                              float pixelsPerUnit = 100, Vec2 pivot = {0.5f, 0.5f});
-  /// Rasterises a drawing; its canvas units count as pixels for `pixelsPerUnit`, whatever its scale.
-  static std::shared_ptr<Sprite> FromVector(const VectorImage& image, std::string name, float pixelsPerUnit = 100,
+  /// A drawing, rasterised when its texture is first asked for (a scene names many sprites that a
+  /// headless run never draws); its canvas units count as pixels for `pixelsPerUnit`, whatever its
+  /// scale. None for an empty canvas.
+  static std::shared_ptr<Sprite> FromVector(VectorImage image, std::string name, float pixelsPerUnit = 100,
                                             Vec2 pivot = {0.5f, 0.5f}, Border border = {});
 
   const std::string& name() const { return name_; }
-  const std::shared_ptr<const Texture>& texture() const { return texture_; }
+  /// The texture; a drawing's is made on the first call (from any thread), none if that failed.
+  const std::shared_ptr<const Texture>& texture() const;
   const Rect& rect() const { return rect_; }
   Vec2 pivot() const { return pivot_; }
   /// Texels per world unit.
@@ -61,7 +65,10 @@ class Sprite {
 
  private:
   std::string name_;
-  std::shared_ptr<const Texture> texture_;
+  mutable std::shared_ptr<const Texture> texture_;
+  /// The drawing still to rasterise, dropped once it has been.
+  mutable std::unique_ptr<VectorImage> pending_;
+  mutable std::once_flag rasterised_;
   Rect rect_;
   Vec2 pivot_;
   float pixelsPerUnit_;

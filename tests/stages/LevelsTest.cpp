@@ -34,8 +34,19 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 3, "Who Die First ?", "humanSword"},
     {ModeGame::MainGame, 4, "Who won ?", "giant"},
     {ModeGame::MainGame, 5, "Who won ?", "humanBow"},
+    {ModeGame::MainGame, 6, "Who Die First ?", "humanGiant"},
+    {ModeGame::MainGame, 6, "Who Die First ?", "humanGiant", false, 30},
+    {ModeGame::MainGame, 7, "Who won ?", "humanBow"},
+    {ModeGame::MainGame, 8, "Who won ?", "humanPrincess"},
+    {ModeGame::MainGame, 9, "Who won ?", "humanSword2"},
+    {ModeGame::MainGame, 10, "Who won ?", "humanSword"},
 
     // Main story, chapter 2.
+    {ModeGame::MainGame, 11, "Who won ?", "kingSparta"},
+    {ModeGame::MainGame, 12, "Who Die First ?", "humanSword3"},
+    {ModeGame::MainGame, 13, "Who Die First ?", "humanSwordSparta1"},
+    {ModeGame::MainGame, 14, "Who won ?", "humanGunSparta"},
+    {ModeGame::MainGame, 15, "Who won ?", "humanNormalSparta"},
 
     // Main story, chapter 3.
 
@@ -52,12 +63,33 @@ const LevelRow kLevels[] = {
     {ModeGame::LoveGame, 5, "Who Die First ?", "normalHumanCar"},
 
     // Love story, from level 6.
+    {ModeGame::LoveGame, 6, "Who Die First ?", "humanGirl"},
+    {ModeGame::LoveGame, 7, "Who Die First ?", "humanNormalMoveAfter"},
+    {ModeGame::LoveGame, 8, "Who Die First ?", "humanNormalLeft"},
+    {ModeGame::LoveGame, 9, "Who Die First ?", "humanNormalLeft"},
+    {ModeGame::LoveGame, 10, "Who Die First ?", "humanNormalRight"},
 
     // Physics.
     {ModeGame::PhysicsGame, 1, "Who Die First ?", "normalDown"},
     {ModeGame::PhysicsGame, 1, "Who Die First ?", "normalDown", false, 30},
     {ModeGame::PhysicsGame, 2, "Who Die First ?", "normalOnGround"},
     {ModeGame::PhysicsGame, 2, "Who Die First ?", "normalOnGround", false, 30},
+    {ModeGame::PhysicsGame, 3, "Who Die First ?", "normalDown"},
+    {ModeGame::PhysicsGame, 3, "Who Die First ?", "normalDown", false, 30},
+    {ModeGame::PhysicsGame, 4, "Who Die First ?", "normalBottomRight"},
+    {ModeGame::PhysicsGame, 4, "Who Die First ?", "normalBottomRight", false, 30},
+    {ModeGame::PhysicsGame, 5, "Who Die First ?", "normal2Right"},
+    {ModeGame::PhysicsGame, 5, "Who Die First ?", "normal2Right", false, 30},
+    {ModeGame::PhysicsGame, 6, "Who Die First ?", "humanNormalLeft"},
+    {ModeGame::PhysicsGame, 6, "Who Die First ?", "humanNormalLeft", false, 30},
+    {ModeGame::PhysicsGame, 7, "Who Die First ?", "humanNormalDead"},
+    {ModeGame::PhysicsGame, 7, "Who Die First ?", "humanNormalDead", false, 30},
+    {ModeGame::PhysicsGame, 8, "Who Die First ?", "humanNormalBottomCenter"},
+    {ModeGame::PhysicsGame, 8, "Who Die First ?", "humanNormalBottomCenter", false, 30},
+    {ModeGame::PhysicsGame, 9, "Who Die First ?", "normalBottomLeft"},
+    {ModeGame::PhysicsGame, 9, "Who Die First ?", "normalBottomLeft", false, 30},
+    {ModeGame::PhysicsGame, 10, "Who Die First ?", "normalBottomRight"},
+    {ModeGame::PhysicsGame, 10, "Who Die First ?", "normalBottomRight", false, 30},
 };
 
 void PrintTo(const LevelRow& row, std::ostream* os) { *os << ModeGameName(row.mode) << " level " << row.level; }

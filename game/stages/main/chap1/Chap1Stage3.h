@@ -5,12 +5,11 @@
 // the ordinary man's death ends the level. "Who Die First ?"
 #include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
-#include "game/actors/CharacterPhysicAnim.h"
 #include "game/actors/HumanNormal.h"
 #include "game/actors/HumanSword.h"
-#include "game/core/ChapStageBase.h"
+#include "game/stages/main/chap1/PhysicsDropStage.h"
 
-class Chap1Stage3 : public ChapStageBase {
+class Chap1Stage3 : public PhysicsDropStage {
  public:
   /// Step1 asks the question; Step3 has no actions: the chain waits there until the end.
   enum class StepAction { Step1 = 0, Step2 = 1, Step3 = 2 };
@@ -21,9 +20,6 @@ class Chap1Stage3 : public ChapStageBase {
   engine::Ref<CharacterPhysicAnim> humanSwordPhysic;
   engine::Ref<CharacterPhysicAnim> humanNormalPhysic;
   StepAction stepAction = StepAction::Step1;
-
-  /// The swordsman's gravity scale after Play.
-  static constexpr float kHeavyGravityScale = 1.2f;
 
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {

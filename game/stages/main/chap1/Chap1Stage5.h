@@ -6,44 +6,16 @@
 // man and the monster kill each other and the archer shoots the swordsman: the archer wins.
 #include <string>
 
-#include "engine/anim/AnimationState.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
-#include "engine/tween/Ease.h"
-#include "game/actors/HumanBow.h"
 #include "game/actors/HumanGiant.h"
-#include "game/actors/HumanNormal.h"
-#include "game/actors/HumanPrincess.h"
-#include "game/actors/HumanSword.h"
-#include "game/actors/MonterScript.h"
-#include "game/core/ChapStageBase.h"
+#include "game/stages/main/chap1/PitStage.h"
 
-class Chap1Stage5 : public ChapStageBase {
+class Chap1Stage5 : public PitStage {
  public:
   /// Step5 is the question step; Step6 is empty.
   enum class StepAction { Step1 = 0, Step2, Step3, Step4, Step5, Step6, Step7, Step8, Step9 };
 
-  engine::Ref<HumanNormal> humanNormal1;
-  engine::Ref<HumanNormal> humanNormal2;
-  engine::Ref<HumanNormal> humanNormal3;
-  engine::Ref<HumanSword> humanSword;
   engine::Ref<HumanGiant> humanBigNormal;
-  /// The plank the third man carries (his child until he lays it over the pit).
-  engine::Ref<engine::Object> lineOjHumanNormal3;
-  engine::Ref<HumanPrincess> humanPrincess;
-  engine::Ref<HumanBow> humanBow;
-  engine::Ref<MonterScript> monter;
-  /// The near and the far edge of the pit.
-  engine::Ref<engine::Object> targetMoveBeforePit;
-  engine::Ref<engine::Object> targetMoveAfterPit;
-  /// The trap in the pit (x and y).
-  engine::Ref<engine::Object> targetMoveTrap;
-  /// Where the big man stops before the question.
-  engine::Ref<engine::Object> targetMoveToInScene;
-  /// Where the big man and the monster meet; also the archer's aim.
-  engine::Ref<engine::Object> targetMoveToCenterBigHumanAndMonter;
-  /// Never read.
-  engine::Ease easeTest = engine::Ease::Linear;
   StepAction stepAction = StepAction::Step1;
 
   template <class Self>
@@ -73,20 +45,9 @@ class Chap1Stage5 : public ChapStageBase {
  private:
   engine::Routine RunStep();
 
-  void FirstManWalksToPit();
-  void FirstManJumpsIntoTrap();
-  void SecondManJumpsThePit();
-  void ThirdManLaysThePlank();
-  void BigManAndSwordsmanArrive();
-  void BigManAndMonsterKillEachOther();
   void SwordsmanIsShot();
   void ArcherWins();
 
-  /// The death routine as this story tells it: death sound, "Fall" then "Dead", the blink, blood,
-  /// bubble closed. Returns the "Fall" entry.
-  engine::TrackEntry Die(CharacterBase& victim);
-  /// The pit jump's start: "Jump_Start" once, then "Jump_Up" looped, with its two sounds.
-  void JumpStart(CharacterBase& jumper);
   /// The id of the swordsman's last run, killed when the arrow arrives.
   std::string SwordMoveId() const;
 };
