@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/io/Preferences.h"
 #include "game/core/DataGame.h"
+#include "game/ui/RateUs.h"
 
 STORYBET_REGISTER_COMPONENT(PanelSetting, "PanelSetting")
 
@@ -39,6 +40,11 @@ void PanelSetting::OnStart() {
         if (self->popupRateUs) self->popupRateUs->Show();
       });
     }
+    // A rating sent from this run's prompt disables the button at once, not at the next start.
+    if (auto* rateUs = dynamic_cast<RateUs*>(popupRateUs.get()))
+      rateUs->callRateUsSuccess.AddListener(*this, [self](bool haveSuccess) {
+        if (self) self->CallRateUsSuccess(haveSuccess);
+      });
   }
   if (buttonFeedback)
     buttonFeedback->onClick.AddListener([self] {

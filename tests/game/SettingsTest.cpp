@@ -10,6 +10,7 @@
 #include "game/core/DataGame.h"
 #include "game/core/InformationProject.h"
 #include "game/ui/PanelSetting.h"
+#include "game/ui/RateUs.h"
 #include "tests/game/MenuSceneFixture.h"
 
 using engine::Preferences;
@@ -116,7 +117,9 @@ TEST_F(SettingsTest, TheRateButtonIsDisabledOnceThePlayerHasRated) {
   Preferences::SetInt(DataGame::rateUsSuccess, 0);
   Load();
   EXPECT_TRUE(panel->buttonRate->IsInteractable());
-  panel->CallRateUsSuccess(true);
+  auto* prompt = dynamic_cast<RateUs*>(panel->popupRateUs.get());
+  ASSERT_NE(prompt, nullptr) << "the settings panel is wired to the rating prompt";
+  prompt->callRateUsSuccess.Invoke(true);  // a rating sent in this run
   EXPECT_FALSE(panel->buttonRate->IsInteractable());
 }
 

@@ -48,6 +48,12 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 14, "Who won ?", "humanGunSparta"},
     {ModeGame::MainGame, 15, "Who won ?", "humanNormalSparta"},
 
+    {ModeGame::MainGame, 16, "Who Die First ?", "persianBomb"},
+    {ModeGame::MainGame, 17, "Who Die First ?", "humanSpearSparta"},
+    {ModeGame::MainGame, 18, "Who won ?", "persianKing"},
+    {ModeGame::MainGame, 19, "Who won ?", "giant"},
+    {ModeGame::MainGame, 20, "Who won ?", "kingSpear"},
+
     // Main story, chapter 3.
 
     // Life story.

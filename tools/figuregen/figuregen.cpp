@@ -849,9 +849,11 @@ std::vector<Anim> HumanMotions(const Humanoid& h) {
       attack = Keyed("Attack", 0.7f, {{0, {}}, {0.3f, wind},
                                        {0.42f, {{"upper_arm_r", 110}, {"lower_arm_r", 0}, {"torso", -18}, {"upper_arm_l", -20}, {"thigh_r", 20}}},
                                        {0.7f, {}}});
-      attack.Event(0.4f, "Throw");
-      attack.Show("bomb", {{0, true}, {0.4f, false}, {0.69f, true}});
-      attack.Show("bomb_fuse", {{0, true}, {0.4f, false}, {0.69f, true}});
+      // The bomb leaves a little before 0.4 s: a story may start the next throw 0.4 s after this
+      // one, and the throw must not be cut off at any frame rate.
+      attack.Event(0.34f, "Throw");
+      attack.Show("bomb", {{0, true}, {0.34f, false}, {0.69f, true}});
+      attack.Show("bomb_fuse", {{0, true}, {0.34f, false}, {0.69f, true}});
       break;
     }
   }
@@ -1539,6 +1541,13 @@ std::vector<Humanoid> Humanoids() {
     h = spartan(h);
     h.show.push_back("sword_blade");
     h.show.push_back("sword_guard");
+    // Swordsmen of one level side by side: the same armour, the crest and cape in other colours.
+    auto colours = [](const char* main, const char* dark) {
+      return Skin({{"crest", main}, {"cape", main}, {"capeDark", dark}, {"shirt", main}, {"shirtDark", dark}});
+    };
+    h.skins["blue"] = colours("#3a62b8", "#2d4d92");
+    h.skins["green"] = colours("#3f8a3a", "#31702d");
+    h.skins["black"] = colours("#3a3a42", "#2a2a30");
     k.push_back(h);
   }
   {
@@ -1584,6 +1593,16 @@ std::vector<Humanoid> Humanoids() {
     h.palette = {{"shirt", "#3e7b3a"}, {"shirtDark", "#30602d"}, {"sleeve", "#3e7b3a"}, {"sleeveDark", "#30602d"}, {"pants", "#6a5a3a"},
                  {"pantsDark", "#54472d"}, {"leaf", "#2f5f2c"}, {"hair", "#8a5a2a"}};
     h.show = {"bow", "bow_string", "quiver", "hood"};
+    // The Persian king's archers: a turban and a beard instead of the hood.
+    const std::map<std::string, std::string> persian = {{"pants", "#e8e2d0"}, {"pantsDark", "#c9c3b1"}, {"skin", "#d9a57a"},
+                                                       {"skinDark", "#c08c62"}, {"beard", "#1a1410"}, {"hair", "#1a1410"}};
+    auto persianSkin = [&](const char* shirt, const char* shirtDark, const char* cloth) {
+      std::map<std::string, std::string> pal = persian;
+      pal.insert({{"shirt", shirt}, {"shirtDark", shirtDark}, {"sleeve", shirt}, {"sleeveDark", shirtDark}, {"cloth", cloth}});
+      return Skin(pal, {"turban", "turban_gem", "beard"}, {"hood"});
+    };
+    h.skins["persian"] = persianSkin("#6a2a8a", "#53206c", "#f2efe6");
+    h.skins["persianRed"] = persianSkin("#b04a2a", "#8c3b21", "#e0d070");
     k.push_back(h);
   }
   {
