@@ -182,12 +182,13 @@ class ChapStageBase : public engine::Component {
 
   /// What a death routine switches off on the victim's bubble.
   enum class BubbleOff { Emoji, EmojiAndText, None };
-  /// The death routine: death sound (0.8), blood `bloodHeight` above the victim, bubble off, "Fall"
-  /// then "Dead" looped, and the victim blinks out (HandleDestroy).
+  /// The death routine: death sound (0.8; none when `sound` is null, for a site that played it
+  /// already), blood `bloodHeight` above the victim, bubble off, "Fall" then "Dead" looped, and the
+  /// victim blinks out (HandleDestroy).
   template <class C>
   void DeathRoutine(C& victim, const char* sound = DataGame::deadBoySound, float bloodHeight = 1.3f,
                     BubbleOff bubble = BubbleOff::Emoji) {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(sound, 0.8f, 0);
+    if (AudioManager* audio = AudioManager::Instance(); audio && sound) audio->PlayEffect(sound, 0.8f, 0);
     victim.ExploreBlood(bloodHeight);
     if (bubble == BubbleOff::Emoji) victim.TurnOffEmoji(true);
     else if (bubble == BubbleOff::EmojiAndText) victim.TurnOffEmojiAndTextVoice();

@@ -58,8 +58,17 @@ const LevelRow kLevels[] = {
 
     // Life story.
     {ModeGame::LifeGame, 1, "Who Die First ?", "normalHumanLeft"},
+    {ModeGame::LifeGame, 2, "Who Die First ?", "normalHumanRight1"},
+    {ModeGame::LifeGame, 3, "Who won ?", "normalHumanRight"},
+    {ModeGame::LifeGame, 4, "Who Die First ?", "normalHumanDrink"},
+    {ModeGame::LifeGame, 5, "Who Die First ?", "normalHumanRight"},
 
     // Life story, from level 6.
+    {ModeGame::LifeGame, 6, "Who Die First ?", "humanNormalCar"},
+    {ModeGame::LifeGame, 7, "Who Die First ?", "humanNormalOffenders"},
+    {ModeGame::LifeGame, 8, "Who Die First ?", "humanNormalCar"},
+    {ModeGame::LifeGame, 9, "Who Die First ?", "humanNormalGirl"},
+    {ModeGame::LifeGame, 10, "Who Die First ?", "humanNormalLeft"},
 
     // Love story.
     {ModeGame::LoveGame, 1, "Who Die First ?", "humanNormalGirl"},

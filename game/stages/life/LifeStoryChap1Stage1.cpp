@@ -1,7 +1,7 @@
 #include "game/stages/life/LifeStoryChap1Stage1.h"
 
-#include "engine/physics/Rigidbody2D.h"
 #include "game/core/LevelManager.h"
+#include "game/stages/life/ThrownProp.h"
 
 STORYBET_REGISTER_COMPONENT(LifeStoryChap1Stage1, "LifeStoryChap1Stage1")
 
@@ -114,20 +114,8 @@ void LifeStoryChap1Stage1::PickUpNormalHuman(engine::TrackEntry /*trackEntry*/, 
   } else if (e.name == "Rotation") {
     if (normalHumanRight) normalHumanRight->object()->transform().SetLocalScale({-1, 1, 1});
   } else if (e.name == "Throw") {
-    chairRight->SetParent(object(), true);
-    auto* body = chairRight->GetComponent<engine::Rigidbody2D>();
-    if (!body) body = chairRight->AddComponent<engine::Rigidbody2D>();
-    body->SetCollisionDetectionMode(engine::CollisionDetectionMode2D::Continuous);
-    body->AddForce({-5000, 0});
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::hitSound, 0.8f, 0);
-    if (chairLeft) {
-      const engine::Ref<LifeStoryChap1Stage1> self(this);
-      auto before = std::move(chairLeft->callCollion);
-      chairLeft->callCollion = [before, self](engine::Object* touching) {
-        if (before) before(touching);
-        if (self) self->OnChairContact();
-      };
-    }
+    ThrownProp::Launch(*chairRight, *object(), {-5000, 0});
+    if (chairLeft) ThrownProp::WhenHit(*chairLeft, *this, [this] { OnChairContact(); });
   }
 }
 
