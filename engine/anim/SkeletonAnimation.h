@@ -32,7 +32,11 @@ class SkeletonAnimation : public Renderer, public ColorTarget {
   template <class Self>
   static void DescribeFields(FieldList<Self>& f) {
     Renderer::DescribeFields(f);
-    f.Add("skeletonName", &SkeletonAnimation::skeletonName);
+    f.Add("skeletonName", &SkeletonAnimation::skeletonName, [](const std::string& kind) {
+      return kind.empty() || SkeletonData::Known(kind)
+                 ? std::string()
+                 : "no figure kind \"" + kind + "\" (assets/skeletons/" + kind + ".json)";
+    });
     f.Add("skin", &SkeletonAnimation::skin);
     f.Add("animationName", &SkeletonAnimation::animationName);
     f.Add("loop", &SkeletonAnimation::loop);

@@ -336,6 +336,14 @@ std::shared_ptr<const SkeletonData> SkeletonData::Load(const std::string& kind) 
   return data;
 }
 
+bool SkeletonData::Known(const std::string& kind) {
+  {
+    std::lock_guard lock(TheCache().mutex);
+    if (auto it = TheCache().loaded.find(kind); it != TheCache().loaded.end()) return it->second != nullptr;
+  }
+  return Paths::FindAsset("skeletons/" + kind + ".json").has_value();
+}
+
 void SkeletonData::Provide(const std::string& kind, std::shared_ptr<const SkeletonData> data) {
   std::lock_guard lock(TheCache().mutex);
   TheCache().loaded[kind] = std::move(data);

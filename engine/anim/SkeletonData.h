@@ -117,6 +117,9 @@ class SkeletonData {
   /// The data of a kind from assets/skeletons/<kind>.json, loaded once per process and shared;
   /// null (and a logged line) when the file is missing or broken.
   static std::shared_ptr<const SkeletonData> Load(const std::string& kind);
+  /// Whether a kind has data: provided, or a file under assets/skeletons/ (its content is checked
+  /// when first loaded). Scene files are checked with it, so a misspelt kind is refused there.
+  static bool Known(const std::string& kind);
   /// Puts data in the cache under a kind, as if loaded from its file (tests, tools).
   static void Provide(const std::string& kind, std::shared_ptr<const SkeletonData> data);
   /// Drops the cache (tests that rewrite data).

@@ -77,6 +77,8 @@ TEST_F(SceneFileTest, BrokenFilesBuildNothingAndNameFilePointerAndProblem) {
        {c + "/sprite: sprite 'emoji/Smiel' not found"}},
       {R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "sortingLayerName": "Foregruond"}]}]})",
        {c + "/sortingLayerName: unknown sorting layer 'Foregruond'"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "SkeletonAnimation", "skeletonName": "Bike"}]}]})",
+       {c + "/skeletonName: no figure kind \"Bike\" (assets/skeletons/Bike.json)"}},
       // structure
       {"[]", {"t.json: /: expected an object with an \"objects\" array, found array"}},
       {R"({"objects": [], "version": 2})", {"t.json: /version: unknown key 'version'"}},
