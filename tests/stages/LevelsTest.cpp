@@ -82,6 +82,10 @@ const LevelRow kLevels[] = {
 
     // Love story.
     {ModeGame::LoveGame, 1, "Who Die First ?", "humanNormalGirl"},
+    {ModeGame::LoveGame, 2, "Who Die First ?", "humanNormalCar"},
+    {ModeGame::LoveGame, 3, "Who won ?", "normalHumanBike"},
+    {ModeGame::LoveGame, 4, "Who won ?", "humanNormalMain"},
+    {ModeGame::LoveGame, 5, "Who Die First ?", "normalHumanCar"},
 
     // Love story, from level 6.
     {ModeGame::LoveGame, 6, "Who Die First ?", "humanGirl"},
