@@ -55,6 +55,16 @@ const LevelRow kLevels[] = {
     {ModeGame::MainGame, 20, "Who won ?", "kingSpear"},
 
     // Main story, chapter 3.
+    {ModeGame::MainGame, 21, "Who won ?", "dragon"},
+    {ModeGame::MainGame, 22, "Who Die First ?", "normalKing"},
+    {ModeGame::MainGame, 23, "Who Die First ?", "normalKing"},
+    {ModeGame::MainGame, 24, "Who won ?", "monter"},
+    {ModeGame::MainGame, 25, "Who won ?", "wolf2"},
+    {ModeGame::MainGame, 26, "Who won ?", "golemWhite"},
+    {ModeGame::MainGame, 27, "Who won ?", "normalSword4"},
+    {ModeGame::MainGame, 28, "Who won ?", "dragon"},
+    {ModeGame::MainGame, 29, "Who won ?", "king"},
+    {ModeGame::MainGame, 30, "Who won ?", "humanSword"},
 
     // Life story.
     {ModeGame::LifeGame, 1, "Who Die First ?", "normalHumanLeft"},
@@ -72,6 +82,10 @@ const LevelRow kLevels[] = {
 
     // Love story.
     {ModeGame::LoveGame, 1, "Who Die First ?", "humanNormalGirl"},
+    {ModeGame::LoveGame, 2, "Who Die First ?", "humanNormalCar"},
+    {ModeGame::LoveGame, 3, "Who won ?", "normalHumanBike"},
+    {ModeGame::LoveGame, 4, "Who won ?", "humanNormalMain"},
+    {ModeGame::LoveGame, 5, "Who Die First ?", "normalHumanCar"},
 
     // Love story, from level 6.
     {ModeGame::LoveGame, 6, "Who Die First ?", "humanGirl"},

@@ -765,11 +765,12 @@ std::vector<Anim> HumanMotions(const Humanoid& h) {
                 {"upper_arm_l", 80 - 8 * S(ph)}, {"torso", -4}, {"air", 1}};
   }));
   add(Keyed("Jump_End", 0.3f, {{0, crouch}, {0.3f, {}}}));
+  // Low, and its event, within 0.3 s: a stage that sets something down walks on 0.3 s after the bend.
   add(Keyed("Bend_Down", 0.8f, {{0, {}},
-                                {0.4f, {{"torso", -75}, {"head", 35}, {"upper_arm_r", 55}, {"lower_arm_r", 10}, {"upper_arm_l", 40},
+                                {0.25f, {{"torso", -75}, {"head", 35}, {"upper_arm_r", 55}, {"lower_arm_r", 10}, {"upper_arm_l", 40},
                                         {"thigh_r", 18}, {"thigh_l", 10}, {"shin_r", -20}, {"hip.x", -0.1f}}},
                                 {0.8f, {}}})
-          .Event(0.4f, "Bend"));
+          .Event(0.25f, "Bend"));
   Pose low{{"torso", -70}, {"head", 30}, {"upper_arm_r", 50}, {"upper_arm_l", 45}, {"thigh_r", 30}, {"thigh_l", 25},
            {"shin_r", -45}, {"shin_l", -40}, {"hip.x", -0.08f}};
   Pose over{{"upper_arm_r", 165}, {"upper_arm_l", 160}, {"lower_arm_r", 20}, {"lower_arm_l", 20}, {"torso", 6}};

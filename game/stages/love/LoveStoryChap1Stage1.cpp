@@ -30,19 +30,10 @@ engine::Routine LoveStoryChap1Stage1::RunStep() {
   isRunningStep = true;
   if (!HasCast()) co_return;  // a broken scene: nothing to tell
   switch (stepAction) {
-    case StepAction::Step1: GirlWaits(); break;
-    case StepAction::Step2: FirstSuitorJumpsIn(); break;
-    case StepAction::Step3: SecondSuitorJumpsAcross(); break;
-    case StepAction::Step4: ThirdSuitorAndTheLamp(); break;
-    case StepAction::Step5: FourthSuitorThrowsTheRope(); break;
-    case StepAction::Step6: isRunningStep = false; break;  // empty: the fifth runs while the fourth walks
-    case StepAction::Step7: FifthSuitorLaysTheLine(); break;
-    case StepAction::Step8:
-    case StepAction::Step9: isRunningStep = false; break;  // empty
     case StepAction::Step10: RichManBeckons(); break;
     case StepAction::Step11: isRunningStep = false; break;  // empty: after Play straight on
     case StepAction::Step12: GirlFallsAndHeDrivesOff(); break;
-    default: break;  // past the last step: parked
+    default: SharedStep(static_cast<int>(stepAction)); break;  // Step1 to Step9; past Step12 parked
   }
   co_await WaitForNextStep();
   stepAction = NextStep(stepAction);

@@ -78,6 +78,21 @@ std::string PitSuitorsStage::RopeWalkId() const { return std::to_string(humanNor
 
 // ---- the shared steps
 
+bool PitSuitorsStage::SharedStep(int index) {
+  switch (index) {
+    case 0: GirlWaits(); return true;
+    case 1: FirstSuitorJumpsIn(); return true;
+    case 2: SecondSuitorJumpsAcross(); return true;
+    case 3: ThirdSuitorAndTheLamp(); return true;
+    case 4: FourthSuitorThrowsTheRope(); return true;
+    case 5: isRunningStep = false; return true;  // empty: the fifth runs while the fourth walks the rope
+    case 6: FifthSuitorLaysTheLine(); return true;
+    case 7:
+    case 8: isRunningStep = false; return true;  // empty
+    default: return false;
+  }
+}
+
 // Step1: the girl waits and thinks (1.5 s).
 void PitSuitorsStage::GirlWaits() {
   humanNormalGirl->SetActionCharacter("Idle", true);

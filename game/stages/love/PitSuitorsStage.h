@@ -106,7 +106,10 @@ class PitSuitorsStage : public ChapStageBase {
   /// Whether the scene holds everything the shared steps use.
   bool HasCast() const;
 
-  // ---- the shared steps (Step1 to Step5 and Step7; Step6, Step8 and Step9 are empty)
+  // ---- the shared steps
+  /// Builds shared step `index` (0 = Step1 … 8 = Step9: Step6, Step8 and Step9 are empty); false
+  /// for any later step, which is the stage's own.
+  bool SharedStep(int index);
   void GirlWaits();
   void FirstSuitorJumpsIn();
   void SecondSuitorJumpsAcross();
