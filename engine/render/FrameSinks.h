@@ -56,27 +56,40 @@ class ScreenshotFrameSink : public FrameSink {
   bool failed_ = false;
 };
 
-/// Presents every frame to a window through an SDL renderer (accelerated where available, SDL's
-/// software renderer otherwise), letterboxed to the reference aspect. It keeps Screen's size equal
-/// to the window's drawable size.
+/// Presents every frame to a window, letterboxed to the reference aspect, and keeps Screen's size
+/// equal to the window's drawable size. On a machine with a graphics device it draws through an SDL
+/// renderer (accelerated, SDL's software one as a fallback). Without one, a GL driver would
+/// rasterise on the CPU too, at the cost of tens of megabytes of shader compiler: the engine's own
+/// rasteriser draws into the window's framebuffer instead, the same pixels as a screenshot.
 class WindowFrameSink : public FrameSink {
  public:
-  explicit WindowFrameSink(SDL_Window* window);
+  enum class Backend {
+    Auto,        // the renderer with a graphics device (or when SDL_HINT_RENDER_DRIVER names one), else the rasteriser
+    Renderer,    // an SDL renderer
+    Rasterizer,  // SoftwareRasterizer into the window surface
+  };
+  explicit WindowFrameSink(SDL_Window* window, Backend backend = Backend::Auto);
   ~WindowFrameSink() override;
-  /// False when no SDL renderer could be made (see error()).
-  bool ok() const { return renderer_ != nullptr; }
+  /// False when the window cannot be drawn to (see error()).
+  bool ok() const { return renderer_ != nullptr || rasterizer_ != nullptr; }
   const std::string& error() const { return error_; }
-  /// The SDL renderer's name ("opengl", "software", ...).
+  /// The SDL renderer's name ("opengl", "software", ...), or "rasterizer".
   const std::string& rendererName() const { return rendererName_; }
   void Present(World& world) override;
-  /// The next Present also reads the drawn frame back into capture() before showing it.
+  /// The next Present also reads the drawn frame back from the window into capture() before
+  /// showing it.
   void RequestCapture() { captureRequested_ = true; }
   const Bitmap& capture() const { return capture_; }
 
  private:
+  void OpenRenderer();
+  void OpenRasterizer();
+  void PresentRendered(World& world);
+  void PresentRasterized(World& world);
   SDL_Window* window_;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlRenderDevice> device_;
+  std::unique_ptr<SoftwareRasterizer> rasterizer_;
   Frame frame_;
   Bitmap capture_;
   bool captureRequested_ = false;

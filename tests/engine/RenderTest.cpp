@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -918,18 +919,25 @@ struct WindowReport {
   int screenWidth = 0, screenHeight = 0;
   uint32_t centre = 0, background = 0, textured = 0, resizedCentre = 0, resizedBar = 0, resizedSide = 0;
   float touchX = 0, touchY = 0;
+  long unlikeScreenshot = -1;  // pixels of the first capture unlike an offscreen render of that frame
   char renderer[32] = {};
 };
 
 /// Runs in a child process: the window, its renderer and the X libraries stay out of the test
 /// process (and out of its leak check).
-void WindowChild(WindowReport& r) {
+void WindowChild(WindowReport& r, WindowFrameSink::Backend backend) {
   Options o;
   Application app(o);
   std::string error;
   if (!app.Init(error)) return;
   r.stage = 1;
-  if (!InstallFrameSink(app, error)) return;
+  if (backend == WindowFrameSink::Backend::Auto) {
+    if (!InstallFrameSink(app, error)) return;  // as the game installs it
+  } else {
+    auto made = std::make_unique<WindowFrameSink>(app.window(), backend);
+    if (!made->ok()) return;
+    app.SetFrameSink(std::move(made));
+  }
   auto* sink = dynamic_cast<WindowFrameSink*>(app.frameSink());
   if (!sink) return;
   std::snprintf(r.renderer, sizeof r.renderer, "%s", sink->rendererName().c_str());
@@ -954,6 +962,11 @@ void WindowChild(WindowReport& r) {
   r.centre = img.At(img.width() / 2 + img.height() / 10, img.height() / 2);
   r.background = img.At(5, 5);
   r.textured = img.At(img.width() / 2 - 7 * img.height() / 20, img.height() / 2);  // x = -3.5 units
+  OffscreenRenderer offscreen(img.width(), img.height(), 1);
+  const Bitmap& shot = offscreen.Render(app.world());
+  r.unlikeScreenshot = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) r.unlikeScreenshot += img.At(x, y) != shot.At(x, y);
 
   SDL_SetWindowSize(app.window(), 800, 800);
   for (int i = 0; i < 20 && Screen::width() != 800; ++i) {
@@ -975,7 +988,9 @@ void WindowChild(WindowReport& r) {
   r.stage = 5;
 }
 
-TEST(RenderWindowTest, OpensTheWindowDrawsAFrameAndFollowsAResize) {
+class RenderWindowTest : public ::testing::TestWithParam<WindowFrameSink::Backend> {};
+
+TEST_P(RenderWindowTest, OpensTheWindowDrawsAFrameAndFollowsAResize) {
   if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not on PATH: the window test needs a virtual X server";
   XvfbServer server;
   std::string error;
@@ -989,7 +1004,7 @@ TEST(RenderWindowTest, OpensTheWindowDrawsAFrameAndFollowsAResize) {
     ::setenv("DISPLAY", server.display().c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     WindowReport report;
-    WindowChild(report);
+    WindowChild(report, GetParam());
     ssize_t n = ::write(fds[1], &report, sizeof report);
     ::_exit(n == ssize_t(sizeof report) ? 0 : 1);  // no exit handlers: the parent owns those
   }
@@ -1029,6 +1044,23 @@ TEST(RenderWindowTest, OpensTheWindowDrawsAFrameAndFollowsAResize) {
   EXPECT_TRUE(near(r.resizedSide, kBackground)) << std::hex << r.resizedSide;
   EXPECT_NEAR(r.touchX, 1, 0.05f);
   EXPECT_NEAR(r.touchY, 0, 0.05f);
+  // The rasteriser shows what a screenshot shows, pixel for pixel (the capture reads the window's
+  // framebuffer back, so a channel order mixed up on the way in shows here).
+  if (GetParam() == WindowFrameSink::Backend::Rasterizer) {
+    EXPECT_EQ(std::string(r.renderer), "rasterizer");
+    EXPECT_EQ(r.unlikeScreenshot, 0);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, RenderWindowTest,
+                         ::testing::Values(WindowFrameSink::Backend::Auto, WindowFrameSink::Backend::Renderer,
+                                           WindowFrameSink::Backend::Rasterizer),
+                         [](const ::testing::TestParamInfo<WindowFrameSink::Backend>& param) {
+                           switch (param.param) {
+                             case WindowFrameSink::Backend::Auto: return std::string("AsInstalled");
+                             case WindowFrameSink::Backend::Renderer: return std::string("SdlRenderer");
+                             default: return std::string("Rasterizer");
+                           }
+                         });
 
 }  // namespace
