@@ -60,7 +60,7 @@ class ScreenshotFrameSink : public FrameSink {
 /// equal to the window's drawable size. On a machine with a graphics device it draws through an SDL
 /// renderer (accelerated, SDL's software one as a fallback). Without one, a GL driver would
 /// rasterise on the CPU too, at the cost of tens of megabytes of shader compiler: the engine's own
-/// rasteriser draws into the window's framebuffer instead, the same pixels as a screenshot.
+/// rasteriser draws into the window's framebuffer instead, pixel for pixel as a screenshot of that size.
 class WindowFrameSink : public FrameSink {
  public:
   enum class Backend {
