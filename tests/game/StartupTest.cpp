@@ -179,7 +179,7 @@ TEST_F(StartupTest, AGameSceneThatCannotBeBuiltEndsTheRunWithStatusOne) {
   std::vector<std::filesystem::path> roots = saved;
   roots.insert(roots.begin(), root);  // this Game.json first; everything else from the game's assets
   engine::Paths::SetAssetRoots(roots);
-  engine::Log::SetEnabled(false);
+  engine::Log::SetQuiet(true);
   int status = -1;
   {
     engine::Options options;
@@ -192,6 +192,7 @@ TEST_F(StartupTest, AGameSceneThatCannotBeBuiltEndsTheRunWithStatusOne) {
     status = app.Run();
   }
   engine::Paths::SetAssetRoots(saved);
+  engine::Log::SetQuiet(false);
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(LevelManager::instance);
 }
