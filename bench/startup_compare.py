@@ -5,9 +5,11 @@
 
 BUILD_DIR is a build with the benchmarks (the release preset: build/release). Prints the median
 time from launch to the first frame of the game (bench/programs/first_frame: the game's start-up
-with storybet's options, printing the clock once its first frame is presented, and once that frame
-has ended with start-up's saves synced to the disk) against bare_headless, and in a window against bare_window (under $DISPLAY, or
-an Xvfb this script starts); the ratios; the median wall time of whole `storybet --frames 1` runs;
+with storybet's options, printing the clock once its first frame, the loading screen, is presented,
+and once the first frame with the game scene built has ended with start-up's saves synced to the
+disk) against bare_headless, and in a window against bare_window (under $DISPLAY, or an Xvfb this
+script starts); the ratios; the median wall time of whole `storybet --frames N` runs (2 headless,
+the frame that builds the game scene; 30 in a window, where the scene is built once it is read);
 the peak resident memory of each; and the worst frame of clip_frames (every clip of the game
 played once in a window run). Sound goes to SDL's dummy driver where the machine has no sound
 card, so the window runs open a device as on a player's machine. Every game run gets a fresh data
@@ -41,7 +43,7 @@ def run(cmd, env):
     for line in out.splitlines():
         if line.startswith("first-frame "):
             first = float(line.split()[1]) - start
-        if line.startswith("frame-end "):
+        if line.startswith("scene-frame-end "):
             end = float(line.split()[1]) - start
     return first, wall, usage.ru_maxrss / 1024.0, end
 
@@ -62,7 +64,8 @@ def paired(name, game, bare, env, runs, whole=None):
     grss = max(r[2] for r in g + w)
     brss = max(r[2] for r in b)
     line = (f"{name}: to first frame game {gf * 1000:.1f} ms, bare {bf * 1000:.1f} ms, ratio {gf / bf:.2f}x; "
-            f"to the end of the game's first frame (start-up saves on disk) {ge * 1000:.1f} ms, ratio {ge / bf:.2f}x; "
+            f"to the end of the first frame with the game scene built (start-up saves on disk) {ge * 1000:.1f} ms, "
+            f"ratio {ge / bf:.2f}x; "
             f"peak RSS game {grss:.1f} MB, bare {brss:.1f} MB")
     if w:
         line += f"; whole storybet run {statistics.median(r[1] for r in w) * 1000:.1f} ms"
@@ -89,7 +92,7 @@ def main():
 
     env = dict(os.environ)
     paired("headless start", game(first_frame, "--headless"), [os.path.join(progs, "bare_headless")], env, args.runs,
-           game(storybet, "--headless", "--frames", "1"))
+           game(storybet, "--headless", "--frames", "2"))
 
     xvfb = None
     if not env.get("DISPLAY"):
@@ -101,7 +104,7 @@ def main():
     try:
         env.setdefault("SDL_AUDIODRIVER", "dummy")
         paired("window start", game(first_frame), [os.path.join(progs, "bare_window")], env, args.runs,
-               game(storybet, "--frames", "1"))
+               game(storybet, "--frames", "30"))
         out = subprocess.run([os.path.join(progs, "clip_frames"), os.path.join(work, "clips")], env=env,
                              capture_output=True, text=True, check=True).stdout.strip()
         print("every clip once:", out)

@@ -20,6 +20,7 @@
 #include "engine/io/Paths.h"
 #include "engine/render/FrameSinks.h"
 #include "game/core/GameStartup.h"
+#include "game/core/LevelManager.h"
 
 namespace fs = std::filesystem;
 
@@ -34,15 +35,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "clip_frames: %s\n", error.c_str());
     return 1;
   }
-  engine::Application::SetTargetFrameRate(100000);
   std::set<std::string> names;  // every clip of the game, by resource path
   for (const fs::path& root : engine::Paths::AssetRoots()) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
       if (it->path().extension() == ".wav") names.insert(fs::relative(it->path(), root).replace_extension().string());
   }
-  // Start-up frames (the scene's first textures and text) are not the clips' doing: let them pass.
+  // Start-up frames (the game scene's reading and building, its first textures and text) are not
+  // the clips' doing: let them pass.
+  for (int i = 0; i < 6000 && !LevelManager::instance; ++i) app.Frame();
   for (int i = 0; i < 30; ++i) app.Frame();
+  // After the game scene, which holds the game to its own frame rate.
+  engine::Application::SetTargetFrameRate(100000);
   std::vector<double> frames;
   double worstPlay = 0;  // loading a clip and starting it
   auto name = names.begin();

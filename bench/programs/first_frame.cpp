@@ -1,7 +1,7 @@
 // The game's own start-up (as app/main.cpp runs it, with storybet's options) that prints on stdout
-// the monotonic clock when its first frame has been presented ("first-frame"), and again when that
-// frame has ended with start-up's saves written ("frame-end"); then it quits in the usual orderly
-// way. bench/startup_compare.py reads the lines to time the start against the bare programs,
+// the monotonic clock when its first frame has been presented ("first-frame"), again when that
+// frame has ended ("frame-end"), and when the first frame with the game scene built has ended with
+// start-up's saves written ("scene-frame-end"); then it quits in the usual orderly way. bench/startup_compare.py reads the lines to time the start against the bare programs,
 // which print "first-frame" at the same point.
 #include <cstdio>
 #include <memory>
@@ -13,6 +13,7 @@
 #include "engine/render/FrameSinks.h"
 #include "first_frame_clock.h"
 #include "game/core/GameStartup.h"
+#include "game/core/LevelManager.h"
 
 namespace {
 
@@ -65,6 +66,13 @@ int main(int argc, char** argv) {
   }
   app.Frame();
   PrintClock("frame-end");
+  // The game scene is built at the start of a later frame (the second, headless).
+  for (int frame = 0; frame < 6000 && !LevelManager::instance && !app.quitRequested(); ++frame) app.Frame();
+  if (!LevelManager::instance) {
+    std::fprintf(stderr, "first_frame: the game scene was not built\n");
+    return 1;
+  }
+  PrintClock("scene-frame-end");
   app.Quit();
   return app.Run();
 }

@@ -112,7 +112,7 @@ int Application::Run() {
     Preferences::Save();
   }
   startupSaves_.reset();
-  return 0;
+  return exitStatus_;
 }
 
 }  // namespace engine

@@ -46,8 +46,12 @@ class Application {
   /// Runs exactly one frame (tests drive the loop with it). The saves asked for during the frame
   /// are written once at its end; those of start-up (from construction on) at the end of the first.
   void Frame();
-  /// Asks the loop to end after the current frame.
-  void Quit() { quitRequested_ = true; }
+  /// Asks the loop to end after the current frame; Run() then returns `status` (the first non-zero
+  /// status asked for wins).
+  void Quit(int status = 0) {
+    quitRequested_ = true;
+    if (exitStatus_ == 0) exitStatus_ = status;
+  }
   /// Quit() on the running application, if any (for game code with no application at hand).
   static void RequestQuit();
   /// Frames per second the window loop is held to (-1, the default: the display's refresh rate).
@@ -75,6 +79,7 @@ class Application {
   SDL_Window* window_ = nullptr;
   bool sdlVideo_ = false;
   bool quitRequested_ = false;
+  int exitStatus_ = 0;
   bool audioDevice_ = false;            // this application opened the sound device
   unsigned long long lastFrameTicks_ = 0;  // performance counter when the last paced frame was due
   std::optional<DeferredSaves::Scope> startupSaves_{std::in_place};

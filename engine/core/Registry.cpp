@@ -96,14 +96,14 @@ Json Registry::WriteFields(const TypeInfo& info, const Component& c) {
   Json o = Json::object();
   o["type"] = info.name;
   const void* self = info.cast(const_cast<Component*>(&c));
-  for (auto& f : info.fields) o[f.name] = f.write(self);
+  for (auto& f : info.fields()) o[f.name] = f.write(self);
   return o;
 }
 
 void Registry::CopyFields(const TypeInfo& info, Component& dst, const Component& src, const CopyContext& ctx) {
   void* d = info.cast(&dst);
   const void* s = info.cast(const_cast<Component*>(&src));
-  for (auto& f : info.fields) f.copy(d, s, ctx);
+  for (auto& f : info.fields()) f.copy(d, s, ctx);
 }
 
 }  // namespace engine

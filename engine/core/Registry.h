@@ -18,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -162,12 +163,25 @@ struct TypeInfo {
   std::type_index type = std::type_index(typeid(void));
   std::function<std::unique_ptr<Component>()> create;
   std::function<void*(Component*)> cast;
-  std::vector<FieldDesc> fields;
+  /// The serialised fields, listed on first use (from any thread): start-up registers every type
+  /// but reads only the few its first screen holds.
+  const std::vector<FieldDesc>& fields() const {
+    std::call_once(described_, [this] {
+      if (describe_) describe_(fields_);
+    });
+    return fields_;
+  }
   const FieldDesc* FindField(std::string_view field) const {
-    for (auto& f : fields)
+    for (auto& f : fields())
       if (f.name == field) return &f;
     return nullptr;
   }
+
+ private:
+  friend class Registry;
+  void (*describe_)(std::vector<FieldDesc>&) = nullptr;
+  mutable std::vector<FieldDesc> fields_;
+  mutable std::once_flag described_;
 };
 
 class Registry {
@@ -182,8 +196,10 @@ class Registry {
     info->create = [] { return std::unique_ptr<Component>(new T()); };
     info->cast = [](Component* c) -> void* { return static_cast<T*>(c); };
     if constexpr (DescribedRecord<T>) {
-      FieldList<T> list(info->fields);
-      T::DescribeFields(list);
+      info->describe_ = [](std::vector<FieldDesc>& out) {
+        FieldList<T> list(out);
+        T::DescribeFields(list);
+      };
     }
     Add(std::move(info));
   }

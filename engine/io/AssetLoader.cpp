@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <system_error>
 
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
@@ -68,15 +69,30 @@ AssetLoader::AssetLoader(World& world) : world_(world) {
 AssetLoader::~AssetLoader() = default;  // each std::async future waits for its worker
 
 std::shared_ptr<LoadTask> AssetLoader::InstantiateAsync(const std::string& address, Object* parent) {
+  std::string error;
+  auto file = ResolveAddress(address, &error);
+  return Queue(address, file, std::move(error), parent, false);
+}
+
+std::shared_ptr<LoadTask> AssetLoader::LoadSceneAsync(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) return Queue(file.string(), file, {}, nullptr, true);
+  std::string error = file.string() + ": cannot open the file";
+  Log::Error("AssetLoader: " + error);
+  return Queue(file.string(), std::nullopt, std::move(error), nullptr, true);
+}
+
+std::shared_ptr<LoadTask> AssetLoader::Queue(std::string address, const std::optional<std::filesystem::path>& file,
+                                             std::string error, Object* parent, bool wholeScene) {
   auto task = std::make_shared<LoadTask>();
-  task->address_ = address;
+  task->address_ = std::move(address);
   Pending p;
   p.task = task;
   p.parent = Ref<Object>(parent);
   p.hasParent = parent != nullptr;
+  p.wholeScene = wholeScene;
   p.requestFrame = world_.time().frameCount;
-  std::string error;
-  if (auto file = ResolveAddress(address, &error)) {
+  if (file) {
     p.parse = std::async(std::launch::async, [file = *file] {
       Parsed out;
       out.scene = SceneFile::ParseFile(file, out.errors);
@@ -111,11 +127,23 @@ void AssetLoader::OnFrameBegin() {
         parsed.errors.push_back(p.task->address_ + ": the load failed: " + e.what());
       }
     }
-    Complete(p, std::move(parsed));
+    Complete(p, parsed);
+    if (parsed.scene) Release(std::move(parsed.scene));
   }
 }
 
-void AssetLoader::Complete(Pending& p, Parsed parsed) {
+void AssetLoader::Release(std::shared_ptr<const SceneDesc> scene) {
+  std::erase_if(releases_, [](std::future<void>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  try {
+    releases_.push_back(std::async(std::launch::async, [scene = std::move(scene)]() mutable { scene.reset(); }));
+  } catch (const std::system_error&) {
+    // No thread to spare: freed here, with the lambda that held it.
+  }
+}
+
+void AssetLoader::Complete(Pending& p, Parsed& parsed) {
   LoadTask& task = *p.task;
   task.done_ = true;
   if (!task.errors_.empty()) return;  // refused at request time, already logged
@@ -131,12 +159,13 @@ void AssetLoader::Complete(Pending& p, Parsed parsed) {
     task.errors_.push_back(message);
     return;
   }
-  if (scene.objects.size() != 1)
+  if (!p.wholeScene && scene.objects.size() != 1)
     return fail({scene.file + ": /objects: a prefab must hold exactly one root object, found " +
                  std::to_string(scene.objects.size())});
   SceneLoadResult built = SceneFile::Build(scene, world_, p.parent.get());
   if (!built.ok()) return fail(std::move(built.errors));
-  task.result_ = built.roots.front();
+  if (!built.roots.empty()) task.result_ = built.roots.front();
+  task.roots_ = std::move(built.roots);
 }
 
 }  // namespace engine

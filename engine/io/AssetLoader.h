@@ -11,6 +11,9 @@
 // In deterministic mode (headless runs) that frame poll waits for the worker, so a load always
 // completes at the start of the frame after the request; otherwise the poll never blocks and a
 // load completes on the first frame that finds its parse done.
+//
+// LoadSceneAsync does the same for a whole scene file (any number of root objects, built at the
+// scene root): the game's scene is read while its loading screen is already up.
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -30,7 +33,10 @@ class LoadTask {
   const std::string& address() const { return address_; }
   bool IsDone() const { return done_; }
   /// The built root object; empty while pending, when the load failed, and once it is destroyed.
+  /// For a scene load, its first root.
   Ref<Object> Result() const { return result_; }
+  /// Every built root (one for a prefab); empty while pending and when the load failed.
+  const std::vector<Ref<Object>>& Roots() const { return roots_; }
   /// Why the load failed ("<file>: <pointer>: <message>" for bad files); empty on success.
   const std::vector<std::string>& Errors() const { return errors_; }
 
@@ -39,13 +45,14 @@ class LoadTask {
   std::string address_;
   bool done_ = false;
   Ref<Object> result_;
+  std::vector<Ref<Object>> roots_;
   std::vector<std::string> errors_;
 };
 
 class AssetLoader : public WorldSystem {
  public:
   explicit AssetLoader(World& world);
-  /// Waits for parses still running; their tasks stay pending.
+  /// Waits for parses still running (their tasks stay pending) and for descriptions being freed.
   ~AssetLoader() override;
 
   /// Starts loading the prefab at `address` to be built under `parent` (nullptr: scene root) with
@@ -53,6 +60,10 @@ class AssetLoader : public WorldSystem {
   /// task completes with none when the address is refused or absent, the file has errors, it does
   /// not hold exactly one root object, or the parent was destroyed before completion.
   std::shared_ptr<LoadTask> InstantiateAsync(const std::string& address, Object* parent = nullptr);
+  /// Starts loading the scene file `file` (a path, such as Paths::FindAsset gives) with all its
+  /// root objects at the scene root. Completes like InstantiateAsync; the task's address is the
+  /// file. An empty scene completes with no roots and no error.
+  std::shared_ptr<LoadTask> LoadSceneAsync(const std::filesystem::path& file);
   /// Loads still waiting for their frame.
   size_t pendingCount() const { return pending_.size(); }
 
@@ -79,13 +90,21 @@ class AssetLoader : public WorldSystem {
     std::shared_ptr<LoadTask> task;
     Ref<Object> parent;
     bool hasParent = false;
+    bool wholeScene = false;  // LoadSceneAsync: any number of roots
     long long requestFrame = 0;
     std::future<Parsed> parse;  // invalid when the request failed before any parse
   };
-  void Complete(Pending& p, Parsed parsed);
+  void Complete(Pending& p, Parsed& parsed);
+  /// Frees a built scene's description on a worker: its many small pieces took as long to free
+  /// as the objects took to build.
+  void Release(std::shared_ptr<const SceneDesc> scene);
+  /// Queues a load whose file is known (none: refused with `error`).
+  std::shared_ptr<LoadTask> Queue(std::string address, const std::optional<std::filesystem::path>& file,
+                                  std::string error, Object* parent, bool wholeScene);
 
   World& world_;
   std::vector<Pending> pending_;
+  std::vector<std::future<void>> releases_;  // declared last: waited for first
 };
 
 }  // namespace engine

@@ -125,7 +125,7 @@ class Parser {
       AtPointer(ctx_, problem.pointer, [&] { ctx_.Error(problem.reason); });
       return nullptr;
     }
-    const Json& doc = *parsed;
+    Json& doc = *parsed;  // component values are moved out of it
     auto scene = std::make_shared<SceneDesc>();
     scene->file = ctx_.file();
     if (!doc.is_object()) {
@@ -150,7 +150,7 @@ class Parser {
   }
 
  private:
-  void ParseObjectList(const Json& v, std::vector<SceneObjectDesc>& out) {
+  void ParseObjectList(Json& v, std::vector<SceneObjectDesc>& out) {
     if (path_.size() >= size_t(SceneFile::kMaxDepth)) {
       ctx_.Error("objects are nested deeper than " + std::to_string(SceneFile::kMaxDepth) + " levels");
       return;
@@ -179,7 +179,7 @@ class Parser {
     return false;
   }
 
-  void ParseObject(const Json& j, SceneObjectDesc& out) {
+  void ParseObject(Json& j, SceneObjectDesc& out) {
     out.pointer = ctx_.pointer();
     if (!j.is_object()) {
       ctx_.Error(std::string("expected an object, found ") + j.type_name());
@@ -196,7 +196,7 @@ class Parser {
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& key = it.key();
-      const Json& v = it.value();
+      Json& v = it.value();
       ReadContext::Scope s(ctx_, key);
       if (key == "prefab") {
         continue;
@@ -331,7 +331,7 @@ class Parser {
     }
   }
 
-  void ParseComponents(const Json& v, std::vector<SceneComponentDesc>& out, std::vector<bool>* enabledGiven) {
+  void ParseComponents(Json& v, std::vector<SceneComponentDesc>& out, std::vector<bool>* enabledGiven) {
     if (!v.is_array()) {
       ctx_.Error(std::string("expected an array of components, found ") + v.type_name());
       return;
@@ -347,7 +347,7 @@ class Parser {
 
   // An instance's component entries: the n-th entry of a type merges into the prefab's n-th
   // component of that type, field by field; one beyond them adds a component.
-  void MergeComponents(const Json& v, std::vector<SceneComponentDesc>& out) {
+  void MergeComponents(Json& v, std::vector<SceneComponentDesc>& out) {
     std::vector<SceneComponentDesc> entries;
     std::vector<bool> enabledGiven;
     ParseComponents(v, entries, &enabledGiven);
@@ -376,7 +376,7 @@ class Parser {
     }
   }
 
-  bool ParseComponent(const Json& j, SceneComponentDesc& out) {
+  bool ParseComponent(Json& j, SceneComponentDesc& out) {
     out.pointer = ctx_.pointer();
     out.origin = ctx_.file();
     if (!j.is_object()) {
@@ -409,7 +409,7 @@ class Parser {
         else ctx_.Error(std::string("expected a boolean, found ") + it.value().type_name());
         continue;
       }
-      out.fields[it.key()] = it.value();
+      out.fields[it.key()] = std::move(it.value());
     }
     ProbePool& pool = Probes();
     std::lock_guard lock(pool.mutex);
@@ -459,16 +459,27 @@ class Parser {
   std::vector<size_t> path_;  // child indices of the object being parsed
 };
 
-void CollectNamed(const std::vector<SceneObjectDesc>& list, const std::string& name, const std::string& prefix,
-                  std::vector<size_t>& at, std::vector<std::pair<std::vector<size_t>, std::string>>& out) {
+// Index paths of every object called `name`; the display paths are made only for errors.
+void CollectNamed(const std::vector<SceneObjectDesc>& list, const std::string& name, std::vector<size_t>& at,
+                  std::vector<std::vector<size_t>>& out) {
   for (size_t i = 0; i < list.size(); ++i) {
     const auto& o = list[i];
-    std::string path = prefix.empty() ? o.name : prefix + "/" + o.name;
     at.push_back(i);
-    if (o.name == name) out.emplace_back(at, path);
-    CollectNamed(o.children, name, path, at, out);
+    if (o.name == name) out.push_back(at);
+    CollectNamed(o.children, name, at, out);
     at.pop_back();
   }
+}
+
+std::string NamePath(const SceneDesc& scene, const std::vector<size_t>& at) {
+  std::string path;
+  const std::vector<SceneObjectDesc>* level = &scene.objects;
+  for (size_t i : at) {
+    const SceneObjectDesc& o = (*level)[i];
+    path += (path.empty() ? "" : "/") + o.name;
+    level = &o.children;
+  }
+  return path;
 }
 
 // ------------------------------------------------------------------ building
@@ -669,15 +680,15 @@ std::vector<size_t> SceneFile::ResolvePath(const SceneDesc& scene, const std::st
     }
   }
   std::vector<size_t> walk;
-  std::vector<std::pair<std::vector<size_t>, std::string>> found;
-  CollectNamed(scene.objects, name, "", walk, found);
-  if (found.size() == 1) return found.front().first;
+  std::vector<std::vector<size_t>> found;
+  CollectNamed(scene.objects, name, walk, found);
+  if (found.size() == 1) return found.front();
   if (found.empty()) {
     error = "no object named " + Quoted(name) + " in the file";
     return {};
   }
   std::string paths;
-  for (const auto& [at, path] : found) paths += (paths.empty() ? "" : ", ") + Quoted(path);
+  for (const auto& at : found) paths += (paths.empty() ? "" : ", ") + Quoted(NamePath(scene, at));
   error = "object name " + Quoted(name) + " is ambiguous (" + paths + "); name it by its path";
   return {};
 }

@@ -1,6 +1,7 @@
 #include "engine/render/Sprite.h"
 
 #include <fstream>
+#include <sstream>
 
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
@@ -173,8 +174,11 @@ std::shared_ptr<const Sprite> Sprites::Get(const std::string& name) {
 
   std::shared_ptr<const Sprite> sprite;
   if (auto file = Paths::FindAsset("sprites/" + name + ".json")) {
-    std::ifstream in(*file);
-    Json j = Json::parse(in, nullptr, false);
+    // Read whole first: the parser is several times faster on memory than on a stream.
+    std::ifstream in(*file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    Json j = Json::parse(text.view(), nullptr, false);
     std::vector<std::string> errors;
     ReadContext ctx(file->string(), &errors);
     if (j.is_discarded()) ctx.Error("not valid JSON");

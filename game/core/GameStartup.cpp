@@ -1,16 +1,59 @@
 #include "game/core/GameStartup.h"
 
+#include <filesystem>
+#include <memory>
+#include <vector>
+
 #include "engine/app/Application.h"
+#include "engine/core/Ref.h"
 #include "engine/io/AssetLoader.h"
+#include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/io/SceneFile.h"
 #include "engine/sdk/AdNetwork.h"
 #include "game/core/ListExtension.h"
 
+namespace {
+
+constexpr const char* kGameScene = "scenes/Game.json";
+constexpr const char* kBootScene = "scenes/Boot.json";
+
+// The game scene's way in after the first frame: asked for once that frame has stepped (so that
+// the frame shows the boot screen whatever the mode), built when read, then the boot screen goes.
+struct GameSceneLoad {
+  std::filesystem::path file;
+  std::vector<engine::Ref<engine::Object>> boot;
+  std::shared_ptr<engine::LoadTask> task;
+  bool finished = false;
+
+  void Advance(engine::Application& app) {
+    if (finished) return;
+    engine::World& world = app.world();
+    if (!task) {
+      task = world.System<engine::AssetLoader>().LoadSceneAsync(file);
+      return;
+    }
+    if (!task->IsDone()) return;
+    finished = true;
+    if (!task->Errors().empty()) {
+      // The loader has logged each error with its file and field.
+      engine::Log::Error("GameStartup: the game scene " + file.string() + " could not be built");
+      app.Quit(1);
+      return;
+    }
+    // The game's own loading screen is up from its first frame, this one.
+    for (auto& root : boot)
+      if (root) world.Destroy(root.get());
+    boot.clear();
+  }
+};
+
+}  // namespace
+
 bool GameStartup::LoadGameScene(engine::World& world, std::string& error) {
-  auto file = engine::Paths::FindAsset("scenes/Game.json");
+  auto file = engine::Paths::FindAsset(kGameScene);
   if (!file) {
-    error = "the game scene scenes/Game.json is missing from the assets";
+    error = std::string("the game scene ") + kGameScene + " is missing from the assets";
     return false;
   }
   engine::SceneLoadResult result = engine::LoadSceneFile(file->string(), world, nullptr);
@@ -34,5 +77,26 @@ bool GameStartup::Start(engine::Application& app, std::string& error) {
     config.seed = *options.seed;
     ads.Configure(config);
   }
-  return LoadGameScene(app.world(), error);
+  auto game = engine::Paths::FindAsset(kGameScene);
+  if (!game) {
+    error = std::string("the game scene ") + kGameScene + " is missing from the assets";
+    return false;
+  }
+  auto bootFile = engine::Paths::FindAsset(kBootScene);
+  if (!bootFile) {
+    error = std::string("the loading screen ") + kBootScene + " is missing from the assets";
+    return false;
+  }
+  engine::SceneLoadResult boot = engine::LoadSceneFile(*bootFile, app.world(), nullptr);
+  if (!boot.ok()) {
+    error = "the loading screen could not be built:";
+    for (auto& e : boot.errors) error += "\n  " + e;
+    return false;
+  }
+  auto load = std::make_shared<GameSceneLoad>();
+  load->file = *game;
+  load->boot = std::move(boot.roots);
+  engine::Application* host = &app;  // the callback lives in the application
+  app.AddFrameCallback([load, host] { load->Advance(*host); });
+  return true;
 }

@@ -177,6 +177,21 @@ TEST_F(AssetLoaderTest, BadPrefabFilesCompleteWithNoneAndTheirErrors) {
   EXPECT_EQ(world.objectCount(), 0u);
 }
 
+TEST_F(AssetLoaderTest, AWholeSceneLoadBuildsEveryRootAtTheSceneRootAndAMissingFileCompletesWithItsError) {
+  auto scene = loader().LoadSceneAsync(kRoot + "/Prefabs/Test/Two.prefab.json");
+  auto missing = loader().LoadSceneAsync(kRoot + "/scenes/None.json");
+  EXPECT_FALSE(scene->IsDone());
+  world.Step(0.01f);
+  ASSERT_TRUE(scene->IsDone());
+  ASSERT_EQ(scene->Roots().size(), 2u) << (scene->Errors().empty() ? "" : scene->Errors()[0]);
+  EXPECT_EQ(scene->Result().get(), scene->Roots()[0].get());
+  for (const auto& root : scene->Roots()) EXPECT_EQ(root->parent(), nullptr);
+  ASSERT_TRUE(missing->IsDone());
+  EXPECT_TRUE(missing->Roots().empty());
+  EXPECT_EQ(missing->Errors(), (std::vector<std::string>{kRoot + "/scenes/None.json: cannot open the file"}));
+  EXPECT_EQ(logLines.at(0), "AssetLoader: " + kRoot + "/scenes/None.json: cannot open the file");
+}
+
 TEST_F(AssetLoaderTest, InWindowModeThePollNeverBlocksAndTheLoadStillCompletes) {
   AssetLoader::SetDeterministic(false);
   auto task = loader().InstantiateAsync(kProbe);

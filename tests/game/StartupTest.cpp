@@ -6,6 +6,9 @@
 
 #include <filesystem>
 
+#include <fstream>
+
+#include "engine/app/Application.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
@@ -16,6 +19,8 @@
 #include "game/core/FPSDisplay.h"
 #include "game/core/GameStartup.h"
 #include "game/core/InformationProject.h"
+#include "game/core/LevelManager.h"
+#include "game/core/LoadingManager.h"
 #include "game/core/TouchEffect.h"
 #include "game/ui/CoinManager.h"
 
@@ -139,4 +144,55 @@ TEST_F(StartupTest, AHeldTouchRipplesOnceAtItsStart) {
   engine::Vec3 at = ripple->animatorCircleEffect->object()->transform().position();
   EXPECT_NEAR(at.x, 0, 0.05) << "the screen centre is the world origin";
   EXPECT_NEAR(at.y, 0, 0.05);
+}
+
+// The window shows the loading screen before the game scene is read; the game's own screen takes
+// over in the frame that builds the scene, and a scene that cannot be built ends the run with 1.
+TEST_F(StartupTest, TheLoadingScreenIsTheFirstFrameAndTheGameSceneIsBuiltInTheSecond) {
+  engine::Options options;
+  options.headless = true;
+  engine::Application app(options);
+  std::string error;
+  ASSERT_TRUE(app.Init(error)) << error;
+  ASSERT_TRUE(GameStartup::Start(app, error)) << error;
+  engine::Ref<engine::Object> boot(app.world().FindObjectByName("Boot Canvas"));
+  ASSERT_TRUE(boot);
+  app.Frame();
+  EXPECT_FALSE(LevelManager::instance) << "the first frame is the loading screen alone";
+  engine::Object* panel = boot->Find("PanelLoading");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->activeInHierarchy());
+  app.Frame();
+  ASSERT_TRUE(LevelManager::instance);
+  ASSERT_TRUE(LoadingManager::instance);
+  EXPECT_TRUE(LoadingManager::instance->IsLoading()) << "the game's own loading screen is up";
+  EXPECT_FALSE(boot) << "the boot screen is gone";
+  app.Quit();
+  EXPECT_EQ(app.Run(), 0);
+}
+
+TEST_F(StartupTest, AGameSceneThatCannotBeBuiltEndsTheRunWithStatusOne) {
+  const std::filesystem::path root = dir / "assets";
+  std::filesystem::create_directories(root / "scenes");
+  std::ofstream(root / "scenes" / "Game.json") << R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})";
+  const std::vector<std::filesystem::path> saved = engine::Paths::AssetRoots();
+  std::vector<std::filesystem::path> roots = saved;
+  roots.insert(roots.begin(), root);  // this Game.json first; everything else from the game's assets
+  engine::Paths::SetAssetRoots(roots);
+  engine::Log::SetQuiet(true);
+  int status = -1;
+  {
+    engine::Options options;
+    options.headless = true;
+    options.frames = 10;
+    engine::Application app(options);
+    std::string error;
+    ASSERT_TRUE(app.Init(error)) << error;
+    ASSERT_TRUE(GameStartup::Start(app, error)) << error;
+    status = app.Run();
+  }
+  engine::Paths::SetAssetRoots(saved);
+  engine::Log::SetQuiet(false);
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(LevelManager::instance);
 }

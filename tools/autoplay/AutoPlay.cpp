@@ -65,7 +65,7 @@ std::string FieldHolding(engine::Component* host, engine::Object* target) {
   target->SetName(token);
   std::string found;
   const void* self = info->cast(host);
-  for (const engine::FieldDesc& f : info->fields) {
+  for (const engine::FieldDesc& f : info->fields()) {
     const engine::Json v = f.write(self);
     if (v.is_string() && v.get<std::string>() == token) found = f.name;
     if (v.is_array())
