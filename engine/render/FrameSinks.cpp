@@ -9,6 +9,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SdlRenderDevice.h"
+#include "engine/render/Sprite.h"
 
 namespace engine {
 
@@ -97,6 +98,8 @@ WindowFrameSink::WindowFrameSink(SDL_Window* window, Backend backend) : window_(
   if (backend == Backend::Rasterizer) OpenRasterizer();
   // A video driver without a framebuffer of its own (or a refused one) still has SDL's renderers.
   if (!rasterizer_) OpenRenderer();
+  // New art then shows in its first frame without costing it.
+  if (ok()) Sprites::SetRasterizeOnRead(true);
 }
 
 void WindowFrameSink::OpenRasterizer() {
@@ -130,6 +133,7 @@ void WindowFrameSink::OpenRenderer() {
 }
 
 WindowFrameSink::~WindowFrameSink() {
+  if (ok()) Sprites::SetRasterizeOnRead(false);
   device_.reset();  // its textures belong to the renderer
   if (renderer_) SDL_DestroyRenderer(renderer_);
 }

@@ -1,5 +1,6 @@
 #include "engine/render/Sprite.h"
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -38,6 +39,7 @@ std::shared_ptr<Sprite> Sprite::FromVector(VectorImage image, std::string name, 
   Border b{border.left * s, border.bottom * s, border.right * s, border.top * s};
   auto sprite = std::make_shared<Sprite>(std::move(name), nullptr, r, pivot, pixelsPerUnit * s, b);
   sprite->pending_ = std::make_unique<VectorImage>(std::move(image));
+  sprite->painted_ = false;
   return sprite;
 }
 
@@ -51,6 +53,7 @@ const std::shared_ptr<const Texture>& Sprite::texture() const {
     texture_ = pending_->Rasterize(name_, error);
     if (!texture_) Log::Error("sprite '" + name_ + "': " + error);
     pending_.reset();
+    painted_.store(true, std::memory_order_release);
   });
   return texture_;
 }
@@ -58,6 +61,12 @@ const std::shared_ptr<const Texture>& Sprite::texture() const {
 // ------------------------------------------------------------------ library
 
 namespace {
+
+std::atomic<bool>& RasterizeOnReadFlag() {
+  static std::atomic<bool> flag{false};
+  return flag;
+}
+
 
 struct Library {
   std::recursive_mutex mutex;
@@ -167,6 +176,15 @@ std::shared_ptr<const Texture> Sprites::GetTexture(const std::string& imagePath)
 }
 
 std::shared_ptr<const Sprite> Sprites::Get(const std::string& name) {
+  std::shared_ptr<const Sprite> sprite = Read(name);
+  // Outside the library's lock: painting takes long, and a sprite paints itself once.
+  if (sprite && RasterizeOnReadFlag()) sprite->texture();
+  return sprite;
+}
+
+void Sprites::SetRasterizeOnRead(bool rasterize) { RasterizeOnReadFlag() = rasterize; }
+
+std::shared_ptr<const Sprite> Sprites::Read(const std::string& name) {
   if (name.empty()) return nullptr;
   Library& lib = Lib();
   std::lock_guard lock(lib.mutex);

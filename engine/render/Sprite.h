@@ -11,6 +11,7 @@
 //   3. assets/sprites/ui/Coin.png, the whole image with the defaults,
 //   4. the built-in sprites "Builtin/White" (a white square) and "Builtin/Circle" (a white disc).
 // Results are cached by name; a missing sprite logs one error and resolves to none.
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -54,6 +55,8 @@ class Sprite {
   const std::string& name() const { return name_; }
   /// The texture; a drawing's is made on the first call (from any thread), none if that failed.
   const std::shared_ptr<const Texture>& texture() const;
+  /// The texture has been made (always so for a sprite cut from an image).
+  bool painted() const { return painted_.load(std::memory_order_acquire); }
   const Rect& rect() const { return rect_; }
   Vec2 pivot() const { return pivot_; }
   /// Texels per world unit.
@@ -69,6 +72,7 @@ class Sprite {
   /// The drawing still to rasterise, dropped once it has been.
   mutable std::unique_ptr<VectorImage> pending_;
   mutable std::once_flag rasterised_;
+  mutable std::atomic<bool> painted_{true};
   Rect rect_;
   Vec2 pivot_;
   float pixelsPerUnit_;
@@ -84,11 +88,18 @@ class Sprites {
   static void Register(const std::string& name, std::shared_ptr<const Sprite> sprite);
   /// A texture by image path under assets/sprites/ (cached; shared by the sprites cut from it).
   static std::shared_ptr<const Texture> GetTexture(const std::string& imagePath);
+  /// Window runs: a vector sprite is painted when it is first read (on the loader's worker for
+  /// scenes loaded in the background) rather than on its first draw, which would cost the frame
+  /// in which new art appears. Off by default: headless runs paint only what a screenshot draws.
+  static void SetRasterizeOnRead(bool rasterize);
   /// Forgets every cached and registered sprite (tests).
   static void Clear();
   /// Reads a sprite description (the JSON form above) without touching the cache. `file` and the
   /// JSON pointers appear in the errors.
   static std::shared_ptr<const Sprite> FromJson(const std::string& name, const Json& value, ReadContext& ctx);
+
+ private:
+  static std::shared_ptr<const Sprite> Read(const std::string& name);
 };
 
 /// A sprite held by a component: it is serialised as its name and resolved on first use.

@@ -441,6 +441,24 @@ class SpriteLibraryTest : public RenderTest {
   std::vector<std::string> logLines;
 };
 
+// A window run paints art as it is read (on the loader's worker), so that its first frame on
+// screen costs nothing more; a headless run paints only what it draws.
+TEST_F(SpriteLibraryTest, ADrawingIsPaintedWhenReadInWindowRunsAndOnItsFirstDrawOtherwise) {
+  Write("test/Square.json", R"({"size": [8, 8], "shapes": [{"type": "rect", "x": 0, "y": 0, "w": 8, "h": 8, "fill": "#00ff00"}]})");
+  auto lazy = Sprites::Get("test/Square");
+  ASSERT_TRUE(lazy);
+  EXPECT_FALSE(lazy->painted());
+  ASSERT_TRUE(lazy->texture());
+  EXPECT_TRUE(lazy->painted());
+  Sprites::Clear();
+  Sprites::SetRasterizeOnRead(true);
+  auto eager = Sprites::Get("test/Square");
+  Sprites::SetRasterizeOnRead(false);
+  ASSERT_TRUE(eager);
+  EXPECT_NE(eager, lazy);
+  EXPECT_TRUE(eager->painted());
+}
+
 TEST_F(SpriteLibraryTest, VectorSpriteFromJsonIsRasterisedOnceAndCached) {
   Write("test/Dot.json", R"({
     "size": [100, 50], "pixelsPerUnit": 50, "pivot": [0.5, 0],
