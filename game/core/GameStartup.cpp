@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -48,21 +49,31 @@ struct GameSceneLoad {
   }
 };
 
-}  // namespace
+// The asset file of one of the start-up scenes, or none with `error` naming it.
+std::optional<std::filesystem::path> FindScene(const char* relative, const char* what, std::string& error) {
+  auto file = engine::Paths::FindAsset(relative);
+  if (!file) error = std::string(what) + " " + relative + " is missing from the assets";
+  return file;
+}
 
-bool GameStartup::LoadGameScene(engine::World& world, std::string& error) {
-  auto file = engine::Paths::FindAsset(kGameScene);
-  if (!file) {
-    error = std::string("the game scene ") + kGameScene + " is missing from the assets";
-    return false;
-  }
-  engine::SceneLoadResult result = engine::LoadSceneFile(file->string(), world, nullptr);
+// Builds a start-up scene into `world` at once; false with `what` and its errors in `error`.
+bool BuildScene(const std::filesystem::path& file, engine::World& world, const char* what, std::string& error,
+                std::vector<engine::Ref<engine::Object>>* roots = nullptr) {
+  engine::SceneLoadResult result = engine::LoadSceneFile(file, world, nullptr);
   if (!result.ok()) {
-    error = "the game scene could not be built:";
+    error = std::string(what) + " could not be built:";
     for (auto& e : result.errors) error += "\n  " + e;
     return false;
   }
+  if (roots) *roots = std::move(result.roots);
   return true;
+}
+
+}  // namespace
+
+bool GameStartup::LoadGameScene(engine::World& world, std::string& error) {
+  auto file = FindScene(kGameScene, "the game scene", error);
+  return file && BuildScene(*file, world, "the game scene", error);
 }
 
 bool GameStartup::Start(engine::Application& app, std::string& error) {
@@ -77,25 +88,14 @@ bool GameStartup::Start(engine::Application& app, std::string& error) {
     config.seed = *options.seed;
     ads.Configure(config);
   }
-  auto game = engine::Paths::FindAsset(kGameScene);
-  if (!game) {
-    error = std::string("the game scene ") + kGameScene + " is missing from the assets";
-    return false;
-  }
-  auto bootFile = engine::Paths::FindAsset(kBootScene);
-  if (!bootFile) {
-    error = std::string("the loading screen ") + kBootScene + " is missing from the assets";
-    return false;
-  }
-  engine::SceneLoadResult boot = engine::LoadSceneFile(*bootFile, app.world(), nullptr);
-  if (!boot.ok()) {
-    error = "the loading screen could not be built:";
-    for (auto& e : boot.errors) error += "\n  " + e;
-    return false;
-  }
+  auto game = FindScene(kGameScene, "the game scene", error);
+  if (!game) return false;
+  auto bootFile = FindScene(kBootScene, "the loading screen", error);
+  std::vector<engine::Ref<engine::Object>> boot;
+  if (!bootFile || !BuildScene(*bootFile, app.world(), "the loading screen", error, &boot)) return false;
   auto load = std::make_shared<GameSceneLoad>();
   load->file = *game;
-  load->boot = std::move(boot.roots);
+  load->boot = std::move(boot);
   engine::Application* host = &app;  // the callback lives in the application
   app.AddFrameCallback([load, host] { load->Advance(*host); });
   return true;
