@@ -107,6 +107,10 @@ struct UiPiece {
   engine::Ref<engine::Canvas> canvas;
   engine::Ref<engine::Graphic> graphic;  // empty: the object's own activity decides
   std::vector<engine::Ref<engine::CanvasGroup>> groups;
+  /// The local rect of an element stretched over its parent, laid out once (the HUD does not
+  /// resize); an element with one anchor point is sized by its own fields, read every frame.
+  engine::Rect stretchedRect;
+  bool stretched = false;
 
   static UiPiece Of(engine::Object* o) {
     UiPiece p;
@@ -115,7 +119,18 @@ struct UiPiece {
     p.rect = engine::Ref<engine::RectTransform>(o->GetComponent<engine::RectTransform>());
     p.canvas = engine::Ref<engine::Canvas>(engine::Canvas::NearestCanvasOf(*o));
     p.groups = GroupsOver(o);
+    if (p.rect) {
+      p.stretched = p.rect->anchorMin.x != p.rect->anchorMax.x || p.rect->anchorMin.y != p.rect->anchorMax.y;
+      if (p.stretched) p.stretchedRect = p.rect->rect();
+    }
     return p;
+  }
+
+  /// The rect in local units, without laying out the parents again.
+  engine::Rect LocalRect() const {
+    if (stretched) return stretchedRect;
+    const engine::Vec2 size = rect->sizeDelta;
+    return {-rect->pivot.x * size.x, -rect->pivot.y * size.y, size.x, size.y};
   }
 
   bool Shown() const {
@@ -129,11 +144,12 @@ struct UiPiece {
   }
 
   Box ScreenBox() const {
-    engine::Vec3 corners[4];
-    rect->GetWorldCorners(corners);
+    const engine::Rect r = LocalRect();
+    const engine::Affine2D toWorld = object->transform().LocalToWorld();
     Box b = Box::Inverted();
-    for (const engine::Vec3& c : corners) {
-      const engine::Vec2 s = canvas->UiToScreenPoint(c);
+    for (engine::Vec2 c : {engine::Vec2{r.x, r.y}, engine::Vec2{r.x, r.y + r.height},
+                           engine::Vec2{r.x + r.width, r.y + r.height}, engine::Vec2{r.x + r.width, r.y}}) {
+      const engine::Vec2 s = canvas->UiToScreenPoint(toWorld.Apply({c.x, c.y, 0}));
       b.Add(s.x, s.y);
     }
     return b;
@@ -379,7 +395,8 @@ struct StagingCheck::Impl {
   /// The balloon's laid-out text passes its rectangle (measured again only when it changed).
   bool Overflows(BubbleWatch& w) {
     if (!w.text || !w.balloon.rect) return false;
-    const engine::Vec2 size = w.balloon.rect->size();
+    const engine::Rect r = w.balloon.LocalRect();
+    const engine::Vec2 size{r.width, r.height};
     if (w.text->text != w.measuredText || size.x != w.measuredSize.x || size.y != w.measuredSize.y) {
       w.measuredText = w.text->text;
       w.measuredSize = size;
