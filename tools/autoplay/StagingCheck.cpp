@@ -49,8 +49,10 @@ constexpr float kMinOverlap = 0.02f;
 constexpr double kMinSpell = 0.15;
 /// A dying figure may be this much hidden (outside the screen or under the question).
 constexpr float kDeathHiddenShare = 0.25f;
-/// Below this alpha a graphic shows nothing.
+/// Below this alpha a bubble or an arrow shows nothing.
 constexpr float kVisibleAlpha = 0.05f;
+/// Below this alpha a HUD element no longer hides what is under it (it is fading in or out).
+constexpr float kCoveringAlpha = 0.5f;
 /// Laid-out text may pass its balloon by this much (interface units) before it counts.
 constexpr float kTextSlack = 0.5f;
 
@@ -133,14 +135,14 @@ struct UiPiece {
     return {-rect->pivot.x * size.x, -rect->pivot.y * size.y, size.x, size.y};
   }
 
-  bool Shown() const {
+  bool Shown(float minAlpha = kVisibleAlpha) const {
     if (!object || !object->activeInHierarchy() || !rect || !canvas) return false;
     float alpha = GroupAlpha(groups);
     if (graphic) {
       if (!graphic->enabled()) return false;
       alpha *= graphic->color.a;
     }
-    return alpha > kVisibleAlpha;
+    return alpha > minAlpha;
   }
 
   Box ScreenBox() const {
@@ -388,7 +390,7 @@ struct StagingCheck::Impl {
     shownCovers.clear();
     for (const Cover& c : covers)
       for (const UiPiece& p : c.pieces)
-        if (p.Shown())
+        if (p.Shown(kCoveringAlpha))
           if (Box b = p.ScreenBox(); !b.empty()) shownCovers.push_back({c.name, b});
   }
 
@@ -482,7 +484,7 @@ struct StagingCheck::Impl {
     if (questionCover >= 0) {
       const Box inside = b.Intersect(screen);
       for (const UiPiece& p : covers[questionCover].pieces)
-        if (p.Shown()) underQuestion = std::max(underQuestion, inside.Intersect(p.ScreenBox()).area() / b.area());
+        if (p.Shown(kCoveringAlpha)) underQuestion = std::max(underQuestion, inside.Intersect(p.ScreenBox()).area() / b.area());
     }
     if (outside + underQuestion <= kDeathHiddenShare) return;
     Track t{kFigureOffScreen, OwnerName(figure), outside >= underQuestion ? screenName : questionName};
