@@ -5,10 +5,6 @@
 
 STORYBET_REGISTER_COMPONENT(LifeStoryChap1Stage1, "LifeStoryChap1Stage1")
 
-namespace {
-void FaceRight(HumanNormal& man) { man.object()->transform().SetLocalScale({1, 1, 1}); }
-}  // namespace
-
 void LifeStoryChap1Stage1::OnCreate() {
   ChapStageBase::OnCreate();
   stepAction = StepAction::Step1;
@@ -64,7 +60,7 @@ engine::Routine LifeStoryChap1Stage1::RunStep() {
           .AppendCallback([this] {
             if (soundWalk) soundWalk->Pause();
             if (!normalHumanRight || !normalHumanLeft) return;
-            FaceRight(*normalHumanRight);
+            Face(*normalHumanRight, Side::Right);
             normalHumanRight->SetActionCharacter(HumanNormal::commandAnim, true);
             normalHumanRight->TurnOnEmoji(CharacterEmoji::NoSmoking, 0.2f);
             normalHumanLeft->TurnOnEmoji(CharacterEmoji::Uncomfortable2, 0.6f);
@@ -81,7 +77,7 @@ engine::Routine LifeStoryChap1Stage1::RunStep() {
       left->TurnOffEmoji(true);
       right->TurnOffEmoji(true);
       right->TurnOnEmoji(CharacterEmoji::Angry, 1);
-      FaceRight(*right);
+      Face(*right, Side::Right);
       right->SetActionCharacter(HumanNormal::walkAnim, true);
       if (soundWalk) soundWalk->UnPause();
       GetSequence()

@@ -9,7 +9,6 @@ namespace {
 namespace Tweens = engine::Tweens;
 using engine::Ref;
 
-float X(const Ref<engine::Object>& point) { return point->transform().position().x; }
 template <class C>
 Ref<engine::Object> Of(const Ref<C>& who) {
   return Ref<engine::Object>(who ? who->object() : nullptr);

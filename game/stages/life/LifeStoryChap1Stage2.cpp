@@ -12,8 +12,6 @@ using engine::Ref;
 namespace Tweens = engine::Tweens;
 
 Ref<engine::Object> Of(HumanNormal* man) { return Ref<engine::Object>(man->object()); }
-float X(const Ref<engine::Object>& point) { return point->transform().position().x; }
-void Face(HumanNormal* man, float x) { man->object()->transform().SetLocalScale({x, 1, 1}); }
 void HideChoice(HumanNormal* man) {
   if (man && man->buttonSelect) man->buttonSelect->Hide();
 }
@@ -108,8 +106,8 @@ engine::Routine LifeStoryChap1Stage2::RunStep() {
             if (!l1 || !r1) return;
             BehindDoors(l1.get());
             BehindDoors(r1.get());
-            Face(l1.get(), -1);  // both turn to face out
-            Face(r1.get(), 1);
+            Face(*l1, Side::Left);  // both turn to face out
+            Face(*r1, Side::Right);
             Press(*l1, [liftL] { if (liftL) liftL->ActiveCloseButton(); });
             Press(*r1, [liftR] { if (liftR) liftR->ActiveCloseButton(); });
           })
@@ -201,7 +199,7 @@ engine::Routine LifeStoryChap1Stage2::RunStep() {
             if (soundWalk) soundWalk->Stop();
             if (!l2) return;
             BehindDoors(l2.get());
-            Face(l2.get(), -1);
+            Face(*l2, Side::Left);
             l2->SetActionCharacter(HumanNormal::idleAnim, true);
           });
       Press(*right1, [liftR] {

@@ -13,7 +13,6 @@ using engine::Ref;
 constexpr float kTextWidth = 172;
 constexpr float kTextHeight = 65;
 
-void Face(HumanNormal& man, float x) { man.object()->transform().SetLocalScale({x, 1, 1}); }
 }  // namespace
 
 void LifeStoryChap1Stage3::OnCreate() {
@@ -95,14 +94,14 @@ engine::Routine LifeStoryChap1Stage3::RunStep() {
             normalHumanLeft->SetActionCharacter(HumanNormal::typingAnim, true);
             normalHumanCenter->SetActionCharacter(HumanNormal::typingAnim, true);
             if (soundWalk) soundWalk->Stop();  // the walk back is silent
-            Face(*normalHumanRight, 1);
+            Face(*normalHumanRight, Side::Right);
             normalHumanRight->SetActionCharacter(HumanNormal::walkAnim, true);
           })
           .Append(Tweens::MoveX(typist, deskX, 1.5f))
           .Append(Tweens::MoveY(typist, seatedY, 0))
           .AppendCallback([this] {
             if (!normalHumanRight) return;
-            Face(*normalHumanRight, -1);
+            Face(*normalHumanRight, Side::Left);
             normalHumanRight->SetActionCharacter(HumanNormal::typingAnim, true);
           })
           .AppendInterval(1.5f)
@@ -128,7 +127,7 @@ engine::Routine LifeStoryChap1Stage3::RunStep() {
       if (soundTalking) soundTalking->UnPause();
       Ref<AudioPlayer> soundRun;
       if (audio) soundRun = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::runSound, 1, 0));
-      Face(*right, 1);
+      Face(*right, Side::Right);
       right->SetActionCharacter(HumanNormal::runAnim, true);
       const engine::Vec3 out = pointMoveOutScreen->transform().position();
       const float deskX = pointMoveRightHuman->transform().position().x;
@@ -137,7 +136,7 @@ engine::Routine LifeStoryChap1Stage3::RunStep() {
           .Append(Tweens::MoveX(typist, out.x, 2.5f))
           .AppendCallback([this] {
             if (!normalHumanRight) return;
-            Face(*normalHumanRight, -1);
+            Face(*normalHumanRight, Side::Left);
             normalHumanRight->SetActionCharacter(HumanNormal::runWithGunAnim, true);
           })
           .Append(Tweens::MoveX(typist, deskX, 2.5f))

@@ -9,7 +9,6 @@ namespace {
 namespace Tweens = engine::Tweens;
 using engine::Ref;
 
-void Face(HumanNormal& man, float x) { man.object()->transform().SetLocalScale({x, 1, 1}); }
 }  // namespace
 
 void LifeStoryChap1Stage5::OnCreate() {
@@ -86,7 +85,7 @@ engine::Routine LifeStoryChap1Stage5::RunStep() {
           .AppendInterval(1)
           .AppendCallback([this] {
             if (!normalHumanLeft) return;
-            Face(*normalHumanLeft, -1);
+            Face(*normalHumanLeft, Side::Left);
             normalHumanLeft->SetActionCharacter(HumanNormal::walkAnim, true);
             if (soundWalk) soundWalk->UnPause();
           })
@@ -96,7 +95,7 @@ engine::Routine LifeStoryChap1Stage5::RunStep() {
             if (soundWalk) soundWalk->Pause();
             if (!normalHumanLeft) return;
             normalHumanLeft->SetActionCharacter(HumanNormal::deadAnim, true);  // lies down again
-            Face(*normalHumanLeft, 1);
+            Face(*normalHumanLeft, Side::Right);
             if (rest) rest->SetActive(true);
             normalHumanLeft->TurnOffEmoji(true);
           })

@@ -9,10 +9,6 @@ namespace Tweens = engine::Tweens;
 using engine::Ref;
 
 Ref<engine::Object> Of(const Ref<HumanNormal>& man) { return Ref<engine::Object>(man ? man->object() : nullptr); }
-float X(const Ref<engine::Object>& point) { return point->transform().position().x; }
-void Face(const Ref<HumanNormal>& man, float x) {
-  if (man) man->object()->transform().SetLocalScale({x, 1, 1});
-}
 void Play(const Ref<HumanNormal>& man, const char* animation) {
   if (man) man->SetActionCharacter(animation, true);
 }
@@ -65,7 +61,7 @@ engine::Routine LifeStoryChap1Stage7::RunStep() {
           })
           .AppendInterval(1.5f)
           .AppendCallback([this] {
-            Face(humanNormalBuyer1, 1);
+            if (humanNormalBuyer1) Face(*humanNormalBuyer1, Side::Right);
             Play(humanNormalBuyer1, HumanNormal::walkAnim);
             Play(humanNormalOffenders, HumanNormal::walkAnim);
             if (soundWalk) soundWalk->UnPause();
@@ -80,7 +76,7 @@ engine::Routine LifeStoryChap1Stage7::RunStep() {
                     if (!humanNormalOffenders) return;
                     humanNormalOffenders->SetActionCharacter(HumanNormal::commandAnim, true);
                     humanNormalOffenders->TurnOnEmoji(CharacterEmoji::QuintingTongue, 0);
-                    Face(humanNormalOffenders, 1);
+                    if (humanNormalOffenders) Face(*humanNormalOffenders, Side::Right);
                   });
             GetSequence().AppendInterval(1.5f).AppendCallback(EndStep());
           });
@@ -114,7 +110,7 @@ engine::Routine LifeStoryChap1Stage7::RunStep() {
           .Append(Tweens::MoveX(Of(humanNormalOffenders), X(pointGetSoftDrink), 1))
           .AppendCallback([this] {
             Play(humanNormalOffenders, HumanNormal::idleHoldMirrorAnim);
-            Face(humanNormalOffenders, -1);
+            if (humanNormalOffenders) Face(*humanNormalOffenders, Side::Left);
             if (humanNormalOffenders) humanNormalOffenders->TurnOnEmoji(CharacterEmoji::Shy, 0);
             Queue(HumanNormal::walkBackAnim);
           })
@@ -134,13 +130,13 @@ engine::Routine LifeStoryChap1Stage7::RunStep() {
       Ref<AudioPlayer> soundRun;
       if (audio) soundRun = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::runSound, 1, 0));
       Play(humanNormalSeller, HumanNormal::runAnim);
-      Face(humanNormalSeller, -1);
+      if (humanNormalSeller) Face(*humanNormalSeller, Side::Left);
       const Ref<engine::Object> seller = Of(humanNormalSeller);
       GetSequence()
           .Append(Tweens::MoveX(seller, X(pointMoveOutSeller), 1.5f))
           .AppendCallback([this] {
             Play(humanNormalSeller, HumanNormal::runWithGunAnim);
-            Face(humanNormalSeller, 1);
+            if (humanNormalSeller) Face(*humanNormalSeller, Side::Right);
           })
           .Append(Tweens::MoveX(seller, X(pointMoveInSeller), 1.5f))
           .AppendCallback([this, soundRun] {

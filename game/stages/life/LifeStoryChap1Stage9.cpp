@@ -14,9 +14,6 @@ using engine::Ref;
 constexpr float kTextWidth = 172;
 constexpr float kTextHeight = 65;
 
-void Effect(const char* path, float volume = 0.8f, float delay = 0) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(path, volume, delay);
-}
 }  // namespace
 
 void LifeStoryChap1Stage9::OnCreate() {
@@ -152,13 +149,13 @@ engine::Routine LifeStoryChap1Stage9::RunStep() {
               if (body) body->SetBodyType(engine::RigidbodyType2D::Dynamic);
             if (auto* relay = carAnim->object()->GetComponent<ObjectCollison>())
               ThrownProp::WhenHit(*relay, *this, [this] { OnCarContact(); });
-            Effect(DataGame::crashSound, 0.8f, 0.2f);
+            Effect(DataGame::crashSound, {.delay = 0.2f});
             const engine::Vec3 flee = pointMoveTopRight ? pointMoveTopRight->transform().position()
                                                         : humanNormalTopRight->object()->transform().position();
             GetSequence()
                 .AppendInterval(0.3f)
                 .AppendCallback([this, soundRun] {
-                  Effect(DataGame::screamMaleSound, 1);
+                  Effect(DataGame::screamMaleSound, {.volume = 1});
                   if (soundRun) soundRun->UnPause();
                   if (!humanNormalTopRight) return;
                   humanNormalTopRight->TurnOnEmoji(CharacterEmoji::Fear, 0);

@@ -6,10 +6,6 @@
 
 STORYBET_REGISTER_COMPONENT(LoveStoryChap1Stage1, "LoveStoryChap1Stage1")
 
-namespace {
-engine::Ref<engine::Object> Target(engine::Component& c) { return engine::Ref<engine::Object>(c.object()); }
-}  // namespace
-
 void LoveStoryChap1Stage1::OnCreate() {
   PitSuitorsStage::OnCreate();
   stepAction = StepAction::Step1;

@@ -25,10 +25,10 @@ class PhysicalChap1Stage1 : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("normalCar", &PhysicalChap1Stage1::normalCar);
-    f.Add("normalTop", &PhysicalChap1Stage1::normalTop);
-    f.Add("normalDown", &PhysicalChap1Stage1::normalDown);
-    f.Add("car", &PhysicalChap1Stage1::car);
+    f.Add("normalCar", &PhysicalChap1Stage1::normalCar, engine::Required);
+    f.Add("normalTop", &PhysicalChap1Stage1::normalTop, engine::Required);
+    f.Add("normalDown", &PhysicalChap1Stage1::normalDown, engine::Required);
+    f.Add("car", &PhysicalChap1Stage1::car, engine::Required);
   }
 
   void OnCreate() override;

@@ -30,11 +30,11 @@ class PhysicalChap1Stage2 : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("normalShelfLeft", &PhysicalChap1Stage2::normalShelfLeft);
-    f.Add("normalShelfRight", &PhysicalChap1Stage2::normalShelfRight);
-    f.Add("normalOnGround", &PhysicalChap1Stage2::normalOnGround);
-    f.Add("rockRollRight", &PhysicalChap1Stage2::rockRollRight);
-    f.Add("lineScalesRigi", &PhysicalChap1Stage2::lineScalesRigi);
+    f.Add("normalShelfLeft", &PhysicalChap1Stage2::normalShelfLeft, engine::Required);
+    f.Add("normalShelfRight", &PhysicalChap1Stage2::normalShelfRight, engine::Required);
+    f.Add("normalOnGround", &PhysicalChap1Stage2::normalOnGround, engine::Required);
+    f.Add("rockRollRight", &PhysicalChap1Stage2::rockRollRight, engine::Required);
+    f.Add("lineScalesRigi", &PhysicalChap1Stage2::lineScalesRigi, engine::Required);
   }
 
   void OnCreate() override;

@@ -9,7 +9,6 @@ STORYBET_REGISTER_COMPONENT(Chap1Stage2, "Chap1Stage2")
 
 namespace {
 
-float X(const engine::Ref<engine::Object>& point) { return point->transform().position().x; }
 
 AudioManager* Audio() { return AudioManager::Instance(); }
 

@@ -7,16 +7,6 @@
 
 STORYBET_REGISTER_COMPONENT(Chap1Stage4, "Chap1Stage4")
 
-namespace {
-
-float X(const engine::Ref<engine::Object>& point) { return point->transform().position().x; }
-
-void Effect(const char* sound) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(sound, 0.8f, 0);
-}
-
-}  // namespace
-
 void Chap1Stage4::OnCreate() {
   SwordDuelStage::OnCreate();
   stepAction = StepAction::Step1;
