@@ -142,7 +142,7 @@ engine::Routine LifeStoryChap1Stage10::RunStep() {
           .Append(Tweens::MoveX(Of(humanNormalGirl), seatX + 1, 1))
           .AppendCallback([this] {
             if (soundWalk) soundWalk->Pause();
-            if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::kickSound, 0.8f, 0);
+            Effect(DataGame::kickSound);
             if (!humanNormalGirl) return;
             humanNormalGirl->SetActionCharacter(HumanPrincess::kickAnim, false)
                 .OnEvent(*this, [this](engine::TrackEntry, const engine::AnimationEvent&) { KickLands(); });
@@ -174,7 +174,7 @@ engine::Routine LifeStoryChap1Stage10::RunStep() {
 }
 
 void LifeStoryChap1Stage10::KickLands() {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::deadBoySound, 0.8f, 0);
+  Effect(DataGame::deadBoySound);
   if (!humanNormalLeft || !pointGirlMoveGiveWayTo) return;
   QuickDeath::Play(*humanNormalLeft);
   // The knock-back lands on the floor line, not at his seated height.

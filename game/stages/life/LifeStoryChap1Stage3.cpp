@@ -40,7 +40,6 @@ void LifeStoryChap1Stage3::Chat(HumanNormal& first, const char* firstText, Human
 
 engine::Routine LifeStoryChap1Stage3::RunStep() {
   isRunningStep = true;
-  AudioManager* audio = AudioManager::Instance();
   HumanNormal* left = normalHumanLeft.get();
   HumanNormal* center = normalHumanCenter.get();
   HumanNormal* right = normalHumanRight.get();
@@ -49,12 +48,12 @@ engine::Routine LifeStoryChap1Stage3::RunStep() {
   switch (stepAction) {
     case StepAction::Step1:  // typing
       for (HumanNormal* man : {left, center, right}) man->SetActionCharacter(HumanNormal::typingAnim, true);
-      if (audio) soundTyping = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::typingSound, 1, 0));
+      soundTyping = Loop(DataGame::typingSound);
       After(2, EndStep());
       break;
     case StepAction::Step2:  // chatting
       Chat(*left, "....", *center, "...");
-      if (audio) soundTalking = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::talkSound, 1, 0));
+      soundTalking = Loop(DataGame::talkSound);
       GetSequence()
           .AppendInterval(1.5f)
           .AppendCallback([this] {
@@ -68,7 +67,7 @@ engine::Routine LifeStoryChap1Stage3::RunStep() {
     case StepAction::Step3: {  // the call for silence; the question
       if (soundTyping) soundTyping->Pause();
       right->SetActionCharacter(HumanNormal::walkAnim, true);
-      if (audio) soundWalk = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::walkSound, 1, 0));
+      soundWalk = Loop(DataGame::walkSound);
       const float byCenterX = center->object()->transform().position().x + 1;
       const float deskX = pointMoveRightHuman->transform().position().x;
       const float seatedY = left->object()->transform().position().y;
@@ -126,7 +125,7 @@ engine::Routine LifeStoryChap1Stage3::RunStep() {
     case StepAction::Step4: {  // after Play, the gun; ShowEnd frees this step
       if (soundTalking) soundTalking->UnPause();
       Ref<AudioPlayer> soundRun;
-      if (audio) soundRun = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::runSound, 1, 0));
+      soundRun = Loop(DataGame::runSound);
       Face(*right, Side::Right);
       right->SetActionCharacter(HumanNormal::runAnim, true);
       const engine::Vec3 out = pointMoveOutScreen->transform().position();
@@ -164,7 +163,7 @@ void LifeStoryChap1Stage3::Shoot() {
   auto* body = bullet->GetComponent<engine::Rigidbody2D>();
   if (!body) body = bullet->AddComponent<engine::Rigidbody2D>();
   body->AddForce({-5000, 0});
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::shootBulletSound, 0.8f, 0);
+  Effect(DataGame::shootBulletSound);
   if (chairLeft) ThrownProp::WhenHit(*chairLeft, *this, [this] { OnChairContact(); });
 }
 

@@ -29,7 +29,6 @@ void LifeStoryChap1Stage4::SetDataStart() {
 
 engine::Routine LifeStoryChap1Stage4::RunStep() {
   isRunningStep = true;
-  AudioManager* audio = AudioManager::Instance();
   HumanNormal* drinker = normalHumanDrink.get();
   HumanNormal* left = normalHumanChairLeft.get();
   HumanNormal* right = normalHumanChairRight.get();
@@ -41,7 +40,7 @@ engine::Routine LifeStoryChap1Stage4::RunStep() {
       right->SetActionCharacter(HumanNormal::idleSitDownAnim, true);
       for (HumanNormal* man : {drinker, left, right}) man->TurnOnEmoji(CharacterEmoji::SlightySmile, 0);
       drinker->SetSortLayerEmojiAndTextLastSibling();
-      if (audio) soundWalk = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::walkSound, 1, 0));
+      soundWalk = Loop(DataGame::walkSound);
       drinker->SetActionCharacter(HumanNormal::walkAnim, true);
       GetSequence()
           .Append(Tweens::MoveX(drinkerObject, pointDrinkMove->transform().position().x, 4.5f))

@@ -42,7 +42,6 @@ engine::Routine LifeStoryChap1Stage5::FlipCorotine(Ref<engine::Object> character
 
 engine::Routine LifeStoryChap1Stage5::RunStep() {
   isRunningStep = true;
-  AudioManager* audio = AudioManager::Instance();
   HumanNormal* sleeper = normalHumanLeft.get();
   HumanNormal* neighbour = normalHumanRight.get();
   if (!sleeper || !neighbour || !pointSetBomb || !pointLeftHumanSleep) co_return;  // a broken scene
@@ -67,7 +66,7 @@ engine::Routine LifeStoryChap1Stage5::RunStep() {
       break;
     case StepAction::Step3: {  // after Play, the bomb; ShowEnd frees this step
       sleeper->SetActionCharacter(HumanNormal::walkAnim, true);
-      if (audio) soundWalk = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::walkSound, 1, 0));
+      soundWalk = Loop(DataGame::walkSound);
       const engine::Vec3 sleep = pointLeftHumanSleep->transform().position();
       GetSequence()
           .Append(Tweens::MoveX(walker, pointSetBomb->transform().position().x - 1.5f, 4))

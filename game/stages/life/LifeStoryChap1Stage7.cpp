@@ -38,14 +38,13 @@ void LifeStoryChap1Stage7::Queue(const char* animation) {
 
 engine::Routine LifeStoryChap1Stage7::RunStep() {
   isRunningStep = true;
-  AudioManager* audio = AudioManager::Instance();
   if (!humanNormalSeller || !humanNormalOffenders || !humanNormalBuyer1 || !humanNormalBuyer2 || !pointGetSoftDrink ||
       !pointMoveOut || !pointMoveBack || !pointMoveOutSeller || !pointMoveInSeller || !groupBuyer)
     co_return;  // a broken scene: nothing to tell
   switch (stepAction) {
     case StepAction::Step1:  // the first buyer; the step ends at 4, its walks run on
       Play(humanNormalBuyer1, HumanNormal::walkAnim);
-      if (audio) soundWalk = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::walkSound, 1, 0));
+      soundWalk = Loop(DataGame::walkSound);
       GetSequence()
           .Append(Tweens::MoveX(Of(humanNormalBuyer1), X(pointGetSoftDrink), 1))
           .AppendCallback([this] {
@@ -72,7 +71,7 @@ engine::Routine LifeStoryChap1Stage7::RunStep() {
                   .Append(Tweens::MoveX(Of(humanNormalOffenders), X(pointGetSoftDrink) - 1.5f, 5))
                   .AppendCallback([this] {
                     if (soundWalk) soundWalk->Pause();
-                    if (AudioManager* a = AudioManager::Instance()) a->PlayEffect(DataGame::talkSound, 1, 0);
+                    Effect(DataGame::talkSound, {.volume = 1});
                     if (!humanNormalOffenders) return;
                     humanNormalOffenders->SetActionCharacter(HumanNormal::commandAnim, true);
                     humanNormalOffenders->TurnOnEmoji(CharacterEmoji::QuintingTongue, 0);
@@ -128,7 +127,7 @@ engine::Routine LifeStoryChap1Stage7::RunStep() {
       break;
     case StepAction::Step4: {  // the shot; ShowEnd frees this step
       Ref<AudioPlayer> soundRun;
-      if (audio) soundRun = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::runSound, 1, 0));
+      soundRun = Loop(DataGame::runSound);
       Play(humanNormalSeller, HumanNormal::runAnim);
       if (humanNormalSeller) Face(*humanNormalSeller, Side::Left);
       const Ref<engine::Object> seller = Of(humanNormalSeller);
@@ -160,12 +159,12 @@ void LifeStoryChap1Stage7::Shoot() {
   if (!bullet || !humanNormalOffenders) return;
   bullet->SetActive(true);
   bullet->SetParent(object(), true);
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::shootBulletSound, 0.8f, 0);
+  Effect(DataGame::shootBulletSound);
   GetSequence()
       .Append(Tweens::MoveX(bullet, humanNormalOffenders->object()->transform().position().x, 0.13f))
       .AppendCallback([this] {
         if (bullet) bullet->SetActive(false);
-        if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::rocketExplosionSound, 0.8f, 0);
+        Effect(DataGame::rocketExplosionSound);
         if (!humanNormalOffenders) return;
         DeathRoutine(*humanNormalOffenders, DataGame::deadBoySound, 1.3f, BubbleOff::EmojiAndText);
         KnockBack(*humanNormalOffenders, 4, 1, 0.2f, 6, 0.5f, 0.2f).AppendCallback([this] {

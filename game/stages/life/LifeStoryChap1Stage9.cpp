@@ -53,7 +53,6 @@ void LifeStoryChap1Stage9::BottomRow(CharacterEmoji emoji) {
 
 engine::Routine LifeStoryChap1Stage9::RunStep() {
   isRunningStep = true;
-  AudioManager* audio = AudioManager::Instance();
   HumanNormal* topLeft = humanNormalTopLeft.get();
   HumanPrincess* girl = humanNormalGirl.get();
   HumanNormal* topRight = humanNormalTopRight.get();
@@ -65,7 +64,7 @@ engine::Routine LifeStoryChap1Stage9::RunStep() {
       topRight->SetActionCharacter(HumanNormal::idleSitDownAnim, true);
       girl->TurnOnTextVoice("....", 0, kTextWidth, kTextHeight);
       topRight->TurnOnTextVoice("....", 0.5f, kTextWidth, kTextHeight);
-      if (audio) soundTalk = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::talkSound, 1, 0));
+      soundTalk = Loop(DataGame::talkSound);
       GetSequence()
           .AppendInterval(3)
           .AppendCallback([this] {
@@ -77,7 +76,7 @@ engine::Routine LifeStoryChap1Stage9::RunStep() {
       break;
     case StepAction::Step2: {  // the guard; the step ends after the kick's knock-back
       Ref<AudioPlayer> soundWalk;
-      if (audio) soundWalk = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::walkSound, 1, 0));
+      soundWalk = Loop(DataGame::walkSound);
       guard->SetActionCharacter(HumanNormal::walkAnim, true);
       const float guardY = guard->object()->transform().position().y;
       GetSequence()
@@ -124,7 +123,7 @@ engine::Routine LifeStoryChap1Stage9::RunStep() {
       topLeft->object()->transform().SetLocalScale({-1, 1, 1});
       topLeft->TurnOnEmoji(CharacterEmoji::Angry, 0);
       Ref<AudioPlayer> soundRun;
-      if (audio) soundRun = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::runSound, 1, 0));
+      soundRun = Loop(DataGame::runSound);
       const Ref<engine::Object> runner(topLeft->object());
       const Ref<engine::Object> car(carAnim->object());
       GetSequence()

@@ -50,7 +50,7 @@ void LoveStoryChap1Stage1::RichManBeckons() {
               Pause(soundWalk);
               humanNormalCar->TurnOnEmoji(CharacterEmoji::Money, 0);
               humanNormalGirl->TurnOnEmoji(CharacterEmoji::Love, 0.5f);
-              if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::talkSound, 0.8f, 0);
+              Effect(DataGame::talkSound);
             },
             WalkStyle{.idle = "Hand_Up", .silent = true});
   });
@@ -78,7 +78,7 @@ void LoveStoryChap1Stage1::GirlFallsAndHeDrivesOff() {
       })
       .Append(engine::Tweens::MoveY(girlTarget, pitY, 0.3f))
       .AppendCallback([this] {
-        if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::deadGirl2Sound, 0.8f, 0);
+        Effect(DataGame::deadGirl2Sound);
         humanNormalGirl->SetActionCharacter("Fall", false);
         humanNormalGirl->AddActionCharacter("Dead", true, 0);
         humanNormalGirl->HandleDestroy();

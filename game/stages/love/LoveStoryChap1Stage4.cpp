@@ -71,7 +71,7 @@ void LoveStoryChap1Stage4::CoupleArrives(const Couple& couple, bool first, bool 
   } else if (soundWalk) {
     soundWalk->UnPause();
   }
-  for (CharacterBase* c : {static_cast<CharacterBase*>(couple.girl), static_cast<CharacterBase*>(couple.boy)}) {
+  for (CharacterBase* c : std::initializer_list<CharacterBase*>{couple.girl, couple.boy}) {
     c->SetActionCharacter("Walk", true);
     c->TurnOnEmoji(CharacterEmoji::SlightySmile, 0);
   }
@@ -161,7 +161,7 @@ void LoveStoryChap1Stage4::TheBomb() {
 void LoveStoryChap1Stage4::TheBlast() {
   if (bomb) bomb->SetEnabled(false);
   if (explosion) explosion->SetActive(true);
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::fireExplosionSound, 0.8f, 0);
+  Effect(DataGame::fireExplosionSound);
   for (auto& body : rigisColision)
     if (body) body->SetBodyType(engine::RigidbodyType2D::Dynamic);
   After(0.2f, [this] {

@@ -7,10 +7,6 @@
 
 STORYBET_REGISTER_COMPONENT(LoveStoryChap1Stage8, "LoveStoryChap1Stage8")
 
-namespace {
-engine::Ref<engine::Object> Body(CharacterBase& c) { return engine::Ref<engine::Object>(c.object()); }
-}  // namespace
-
 void LoveStoryChap1Stage8::OnCreate() {
   ChapStageBase::OnCreate();
   stepAction = StepAction::Step1;
@@ -61,7 +57,7 @@ void LoveStoryChap1Stage8::Peep() {
   const engine::Vec3 spot = pointMoveHumanLeftSeen->transform().position();
   const engine::Vec3 scream = pointMoveHumanGirlScream->transform().position();
   GetSequence()
-      .Append(engine::Tweens::MoveX(Body(peeper), pointMoveHumanLeftIn->transform().position().x, 3).SetEase(engine::Ease::Linear))
+      .Append(engine::Tweens::MoveX(Target(peeper), pointMoveHumanLeftIn->transform().position().x, 3).SetEase(engine::Ease::Linear))
       .AppendCallback([this] {
         if (soundWalk) soundWalk->Pause();
         if (!humanNormalLeft) return;
@@ -77,12 +73,12 @@ void LoveStoryChap1Stage8::Peep() {
         humanNormalLeft->AddActionCharacter(HumanNormal::jumpUpAnim, true, 0);
         humanNormalLeft->AddActionCharacter(HumanNormal::jumpEndAnim, true, 0.5f);
       })
-      .Append(engine::Tweens::Jump(Body(peeper), spot, 1, 1, 1).SetEase(engine::Ease::Linear))
+      .Append(engine::Tweens::Jump(Target(peeper), spot, 1, 1, 1).SetEase(engine::Ease::Linear))
       .AppendCallback([this] {
         if (humanNormalLeft) humanNormalLeft->SetActionCharacter(HumanNormal::idleAnim, true);
       })
       .AppendInterval(1)
-      .Append(engine::Tweens::Move(Body(*humanGirl), scream, 0.1f).SetEase(engine::Ease::Linear))
+      .Append(engine::Tweens::Move(Target(*humanGirl), scream, 0.1f).SetEase(engine::Ease::Linear))
       .AppendCallback([this] {
         if (!humanGirl) return;
         Face(*humanGirl, Side::Left);
@@ -102,13 +98,13 @@ void LoveStoryChap1Stage8::Shot() {
     soundRun = engine::Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::runSound, 1, 0));
   const float shootX = pointMoveHumanRightIn->transform().position().x;
   GetSequence()
-      .Append(engine::Tweens::MoveX(Body(girl), pointMoveHumanGirlOut->transform().position().x, 2).SetEase(engine::Ease::Linear))
+      .Append(engine::Tweens::MoveX(Target(girl), pointMoveHumanGirlOut->transform().position().x, 2).SetEase(engine::Ease::Linear))
       .AppendCallback([this] {
         if (humanGirl) Face(*humanGirl, Side::Left);
         if (humanNormalRight) humanNormalRight->SetActionCharacter(HumanNormal::runWithGunAnim, true);
       })
-      .Append(engine::Tweens::MoveX(Body(girl), shootX + 1.5f, 1.5f).SetEase(engine::Ease::Linear))
-      .Join(engine::Tweens::MoveX(Body(*humanNormalRight), shootX, 1.5f).SetEase(engine::Ease::Linear))
+      .Append(engine::Tweens::MoveX(Target(girl), shootX + 1.5f, 1.5f).SetEase(engine::Ease::Linear))
+      .Join(engine::Tweens::MoveX(Target(*humanNormalRight), shootX, 1.5f).SetEase(engine::Ease::Linear))
       .AppendCallback([this] {
         if (humanGirl) humanGirl->SetActionCharacter(HumanPrincess::idleAnim, true);
         if (soundRun) soundRun->Stop();

@@ -49,7 +49,7 @@ void PitSuitorsStage::ResumeOrStart(engine::Ref<AudioPlayer>& player, const char
     player->UnPause();
     return;
   }
-  if (AudioManager* audio = AudioManager::Instance()) player = engine::Ref<AudioPlayer>(audio->PlayLooppedSound(sound, 1, 0));
+  player = Loop(sound);
 }
 
 void PitSuitorsStage::Pause(const engine::Ref<AudioPlayer>& player) {

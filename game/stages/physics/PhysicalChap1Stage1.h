@@ -10,9 +10,9 @@
 #include "engine/core/Registry.h"
 #include "game/actors/CarPhysicScript.h"
 #include "game/actors/HumanNormal.h"
-#include "game/core/ChapStageBase.h"
+#include "game/stages/physics/PhysicsPuzzleStage.h"
 
-class PhysicalChap1Stage1 : public ChapStageBase {
+class PhysicalChap1Stage1 : public PhysicsPuzzleStage {
  public:
   enum class StepAction { Step1 = 0, Step2 = 1 };
   StepAction stepAction = StepAction::Step1;
@@ -33,7 +33,6 @@ class PhysicalChap1Stage1 : public ChapStageBase {
 
   void OnCreate() override;
   void OnStart() override;
-  void SetDataStart() override;
 
   /// The car's report of a man it struck: he dies, and the first death decides the level.
   void OnCarCollision(engine::Object* struck);

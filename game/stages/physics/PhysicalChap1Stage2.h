@@ -12,9 +12,9 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/actors/HumanNormal.h"
 #include "game/actors/ObjectCollison.h"
-#include "game/core/ChapStageBase.h"
+#include "game/stages/physics/PhysicsPuzzleStage.h"
 
-class PhysicalChap1Stage2 : public ChapStageBase {
+class PhysicalChap1Stage2 : public PhysicsPuzzleStage {
  public:
   enum class StepAction { Step1 = 0, Step2 = 1 };
   StepAction stepAction = StepAction::Step1;
@@ -39,13 +39,11 @@ class PhysicalChap1Stage2 : public ChapStageBase {
 
   void OnCreate() override;
   void OnStart() override;
-  void SetDataStart() override;
 
   /// The rock's report of a man it struck: he dies, and the first death decides the level.
   void OnRockCollision(engine::Object* struck);
 
  private:
   engine::Routine RunStep();
-  engine::Rigidbody2D* RockBody() const;
   void SetBeam(engine::RigidbodyConstraints2D constraints);
 };

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/io/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"

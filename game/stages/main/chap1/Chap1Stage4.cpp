@@ -37,7 +37,7 @@ engine::Routine Chap1Stage4::RunStep() {
       RunToMiddle(*humanSword, X(targetHumanSwordMoveInCenterScreen), 1.4f, *giant, X(targetMonterMoveInCenterScreen), 1.3f);
       break;
     case StepAction::Step4: {  // the slash is in vain; the giant's blow kills; ShowEnd lets the chain park
-      if (AudioManager* audio = AudioManager::Instance()) audio->Stop(AudioManager::PlayingType::LoopedSound);
+      StopLoops();
       humanSword->SetActionCharacter("Slash", true);
       engine::TrackEntry blow = giant->SetActionCharacter("Attack", true);
       giant->AddActionCharacter("Win", true, 0).OnStart(*this, [](engine::TrackEntry) { Effect(DataGame::laughSound); });
