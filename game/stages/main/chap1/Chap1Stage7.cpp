@@ -51,6 +51,16 @@ void Chap1Stage7::Shoot(CharacterEmoji emoji, std::function<void()> fire) {
 
 void Chap1Stage7::RunnerDies(HumanNormal& runner) { DeathRoutine(runner, DataGame::deadBoySound, 1.3f, BubbleOff::None); }
 
+void Chap1Stage7::ShootDown(CharacterEmoji emoji, engine::Object* at, HumanNormal& runner) {
+  const engine::Ref<engine::Object> target(at);
+  const engine::Ref<HumanNormal> victim(&runner);
+  Shoot(emoji, [this, target, victim] {
+    // The arrow outlives the stage when the level is left mid-flight.
+    const engine::Ref<Chap1Stage7> self(this);
+    humanBow->Shot(target.get(), [self, victim] { if (self && victim) self->RunnerDies(*victim); }, true);
+  });
+}
+
 std::string Chap1Stage7::JumpId() const { return std::to_string(object()->GetInstanceID()) + "jumpHumanSword"; }
 
 // ---- the steps
@@ -76,26 +86,16 @@ void Chap1Stage7::ArcherShootsTheRunners() {
         isRunningStep = false;
       });
 
-  engine::Ref<Chap1Stage7> self(this);
   GetSequence()
-      .InsertCallback(3,
-                      [this, self] {
-                        Shoot(CharacterEmoji::Smirk, [this, self] {
-                          humanBow->Shot(targetMoveHumanNormalTo.get(), [self] { if (self) self->RunnerDies(*self->humanNormal1); }, true);
-                        });
-                      })
-      .InsertCallback(6.7f,
-                      [this, self] {
-                        Shoot(CharacterEmoji::Smirk, [this, self] {
-                          humanBow->Shot(targetMoveHumanNormal2To.get(), [self] { if (self) self->RunnerDies(*self->humanNormal2); }, true);
-                        });
-                      })
+      .InsertCallback(3, [this] { ShootDown(CharacterEmoji::Smirk, targetMoveHumanNormalTo.get(), *humanNormal1); })
+      .InsertCallback(6.7f, [this] { ShootDown(CharacterEmoji::Smirk, targetMoveHumanNormal2To.get(), *humanNormal2); })
       .InsertCallback(11.7f,
                       [this] {
                         // The miss: the arrow stays where it lands.
                         Shoot(CharacterEmoji::Fear, [this] { humanBow->Shot(targetMoveHumanNormal3And4ToMiss.get(), {}, false); });
                       })
-      .InsertCallback(13.2f, [this, self] {
+      .InsertCallback(13.2f, [this] {
+        engine::Ref<Chap1Stage7> self(this);
         Shoot(CharacterEmoji::Laugh, [this, self] {
           humanBow->Shot(humanNormal3->object(), [self] { if (self) self->RunnerDies(*self->humanNormal3); }, true);
           humanBow->Shot(humanNormal4->object(),

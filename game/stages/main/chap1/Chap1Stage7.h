@@ -82,6 +82,8 @@ class Chap1Stage7 : public ChapStageBase {
   void Shoot(CharacterEmoji emoji, std::function<void()> fire);
   /// A runner hit by an arrow: "Fall" then "Dead", the blink, blood, the death sound.
   void RunnerDies(HumanNormal& runner);
+  /// A shot at `at` that kills `runner` where the arrow lands (the archer's draw as Shoot's).
+  void ShootDown(CharacterEmoji emoji, engine::Object* at, HumanNormal& runner);
   /// The id of the swordsman's leap, killed when the arrow meets him.
   std::string JumpId() const;
 };

@@ -75,26 +75,24 @@ void Chap2Stage4::SwordsmanArcherAndSpearman() {
         });
       });
 
-  auto secondRun = std::make_shared<engine::Ref<AudioPlayer>>();
   GetSequence()
       .AppendInterval(2)
-      .AppendCallback([secondRun] { *secondRun = Loop(DataGame::runSound); })
+      .AppendCallback([this] { secondRun_ = Loop(DataGame::runSound); })
       .Append(engine::Tweens::MoveX(Target(*humanArcherSparta), giant.x - 6, 3))
       .Join(engine::Tweens::MoveX(Target(*humanSpearSparta), giant.x - 7, 3))
-      .AppendCallback([secondRun] { StopSound(*secondRun); });
+      .AppendCallback([this] { StopSound(secondRun_); });
 
-  auto held = std::make_shared<engine::TrackEntry>();
   GetSequence()
       .AppendInterval(4)
-      .AppendCallback([this, held] {
+      .AppendCallback([this] {
         humanGiant->TurnOnEmoji(CharacterEmoji::Angry, 0);
-        *held = humanGiant->SetActionCharacter("Attack", false);
-        held->SetTimeScale(0.08f);
+        heldBlow_ = humanGiant->SetActionCharacter("Attack", false);
+        heldBlow_.SetTimeScale(0.08f);
         Effect(DataGame::hitSound);
       })
       .Append(engine::Tweens::Jump(Target(*humanGiant), {giant.x - 6, giant.y, giant.z}, 3, 1, 0.5f).SetEase(engine::Ease::InSine))
-      .AppendCallback([this, held] {
-        held->SetTimeScale(1);
+      .AppendCallback([this] {
+        heldBlow_.SetTimeScale(1);
         humanGiant->SetActionCharacter("Idle", true);
         Effect(DataGame::evilDropSound);
         Effect(DataGame::deadBoySound);

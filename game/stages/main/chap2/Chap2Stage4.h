@@ -53,6 +53,9 @@ class Chap2Stage4 : public SpartaStageBase {
 
  private:
   engine::Routine RunStep();
+  /// Step3's second run sound, and the giant's blow held in slow motion through his leap.
+  engine::Ref<AudioPlayer> secondRun_;
+  engine::TrackEntry heldBlow_;
   void PlainSpartanIsStruck();
   void SwordsmanArcherAndSpearman();
   void GunmanAndGiantSmirk();
