@@ -56,10 +56,8 @@ void PhysicalChap1Stage7::KillAtBeamEnd() {
 engine::Routine PhysicalChap1Stage7::LaserRoutine() {
   if (listLine.empty()) co_return;
   for (size_t i = 0; i + 1 < listLine.size(); ++i) {
-    auto drawn = std::make_shared<bool>(false);
-    FillSegment(i).AppendCallback([drawn] { *drawn = true; });
-    auto segmentDrawn = [drawn] { return *drawn; };
-    co_await engine::WaitUntil(segmentDrawn);
+    const engine::Sequence segment = FillSegment(i);
+    co_await segment;
   }
   FillSegment(listLine.size() - 1);
   KillAtBeamEnd();
