@@ -62,7 +62,7 @@ engine::Routine LifeStoryChap1Stage6::RunStep() {
             if (!humanNormalBike) return;
             humanNormalBike->SetActionCharacter(HumanNormal::commandAnim, true);
             humanNormalBike->TurnOnEmoji(CharacterEmoji::Silence, 0);
-            if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::talkSound, 0.8f, 0);
+            Effect(DataGame::talkSound);
           })
           .AppendInterval(2)
           .AppendCallback([this] { FlashCar(); })

@@ -9,8 +9,7 @@ void PhysicalChap1Stage8::OnCreate() {
 
 void PhysicalChap1Stage8::OnStart() {
   ChapStageBase::OnStart();
-  AdoptCast({&humanNormalTopLeft, &humanNormalTopCenter, &humanNormalTopRight, &humanNormalBottomLeft,
-             &humanNormalBottomCenter, &humanNormalBottomRight});
+  TakeCast(humanNormalTopLeft, humanNormalTopCenter, humanNormalTopRight, humanNormalBottomLeft, humanNormalBottomCenter, humanNormalBottomRight);
   StartRoutine(RunStep());
 }
 
