@@ -264,10 +264,8 @@ engine::Routine LifeStoryChap1Stage2::RunStep() {
             if (r2) r2->TurnOnEmoji(CharacterEmoji::QuintingTongue, 0);
             if (effectExplosion) effectExplosion->Play();
             if (liftR) liftR->ExplosionElevator();
-            if (AudioManager* a = AudioManager::Instance()) {
-              a->PlayEffect(DataGame::fireExplosionSound, 0.8f, 0);
-              a->PlayEffect(DataGame::deadBoySound, 0.8f, 0);
-            }
+            Effect(DataGame::fireExplosionSound);
+            Effect(DataGame::deadBoySound);
             if (!r1) return;
             // The blast's death: no blood.
             r1->TurnOffEmoji(true);

@@ -169,11 +169,9 @@ void LifeStoryChap1Stage3::Shoot() {
 
 void LifeStoryChap1Stage3::OnChairContact() {
   if (bullet) bullet->SetActive(false);
-  if (AudioManager* audio = AudioManager::Instance()) {
-    audio->PlayEffect(DataGame::rocketExplosionSound, 0.8f, 0);
-    audio->PlayEffect(DataGame::deadBoySound, 0.8f, 0);
-    audio->PlayEffect(DataGame::crashSound, 0.8f, 0);
-  }
+  Effect(DataGame::rocketExplosionSound);
+  Effect(DataGame::deadBoySound);
+  Effect(DataGame::crashSound);
   for (const auto* man : {&normalHumanLeft, &normalHumanCenter})
     if (*man) DeathRoutine(**man, nullptr);
   ShowEnd();

@@ -116,10 +116,8 @@ void LifeStoryChap1Stage5::Explode() {
     if (auto* sprite = bomb->GetComponent<engine::SpriteRenderer>()) sprite->SetEnabled(false);
   for (const auto& piece : rigisHouseRight)
     if (piece) piece->SetBodyType(engine::RigidbodyType2D::Dynamic);
-  if (AudioManager* audio = AudioManager::Instance()) {
-    audio->PlayEffect(DataGame::fireExplosionSound, 0.8f, 0);
-    audio->PlayEffect(DataGame::crashSound, 0.8f, 0);
-  }
+  Effect(DataGame::fireExplosionSound);
+  Effect(DataGame::crashSound);
   if (explosion) explosion->SetActive(true);
   if (normalHumanRight) DeathRoutine(*normalHumanRight, DataGame::deadBoySound, 1.3f, BubbleOff::EmojiAndText);
   if (flipCorotine) StopRoutine(flipCorotine);

@@ -78,11 +78,7 @@ void LoveStoryChap1Stage1::GirlFallsAndHeDrivesOff() {
       })
       .Append(engine::Tweens::MoveY(girlTarget, pitY, 0.3f))
       .AppendCallback([this] {
-        Effect(DataGame::deadGirl2Sound);
-        humanNormalGirl->SetActionCharacter("Fall", false);
-        humanNormalGirl->AddActionCharacter("Dead", true, 0);
-        humanNormalGirl->HandleDestroy();
-        humanNormalGirl->ExploreBlood(1.3f);
+        DeathRoutine(*humanNormalGirl, DataGame::deadGirl2Sound, 1.3f, BubbleOff::None);
       })
       .AppendInterval(1)
       .AppendCallback([this, carX] {

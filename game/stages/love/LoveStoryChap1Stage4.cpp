@@ -167,10 +167,8 @@ void LoveStoryChap1Stage4::TheBlast() {
   After(0.2f, [this] {
     for (CharacterBase* c : Cast(humanNormalGirlLove1, humanNormalLove1, humanNormalGirlLove2, humanNormalLove2, humanNormalGirlLove3, humanNormalLove3))
       if (c) c->SetActionCharacter("Dead", true);
-    if (AudioManager* audio = AudioManager::Instance()) {
-      audio->PlayEffect(DataGame::deadBoySound, 1, 0);
-      audio->PlayEffect(DataGame::deadGirl2Sound, 1, 0.2f);
-    }
+    Effect(DataGame::deadBoySound, {.volume = 1});
+    Effect(DataGame::deadGirl2Sound, {.volume = 1, .delay = 0.2f});
     ShowEnd();
   });
 }
