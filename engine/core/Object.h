@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, transform, components and children.
 // The World owns root objects; every object owns its components and its children.
+// Main thread only (see the thread table in Workers.h).
 #include <memory>
 #include <string>
 #include <typeindex>
