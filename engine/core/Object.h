@@ -43,8 +43,6 @@ class Object : public Trackable {
   void SetActive(bool active);
   /// Increases each time the object stops being active in the hierarchy (ends its routines).
   unsigned activationEpoch() const { return activationEpoch_; }
-  /// Destroy was called on it or an ancestor.
-  bool destroyed() const { return !IsAlive(); }
 
   // ---- hierarchy
   Object* parent() const { return parent_; }
