@@ -4,11 +4,11 @@
 // Timing: sound runs on the unscaled clock, whatever the game time scale (0 included). The world's
 // AudioSystem advances every playing source at the start of each frame (before any component hook)
 // by that frame's unscaled delta, so a source played during frame N has advanced by the frames after
-// N: a 1.5 s clip played in frame N reads isPlaying() false from the frame whose unscaled time is
+// N: a 1.5 s clip played in frame N reads IsPlaying() false from the frame whose unscaled time is
 // 1.5 s after frame N's. The delay of PlayDelayed counts on the same clock. The listener pause
 // freezes the progress of every source of the world (and silences them) until resumed.
 //
-// States: Stopped; Playing, which includes the wait of PlayDelayed (isPlaying() is true then, time()
+// States: Stopped; Playing, which includes the wait of PlayDelayed (IsPlaying() is true then, time()
 // is 0); Paused (from either). A non-looping source stops by itself at the end of its clip; a
 // looping one wraps around. Turning `loop` off lets the current pass finish.
 //
@@ -70,7 +70,7 @@ class AudioSource : public Component {
   void Stop();
 
   State state() const { return state_; }
-  bool isPlaying() const { return state_ == State::Playing; }
+  bool IsPlaying() const { return state_ == State::Playing; }
   /// Seconds into the clip (0 while stopped or waiting its delay).
   float time() const { return static_cast<float>(playhead_); }
   /// Delay still to wait before the clip starts, seconds.

@@ -1,5 +1,6 @@
 #pragma once
-// Base of every behaviour attached to a scene object.
+// Base of every behaviour attached to a scene object. Main thread only: no component is made,
+// read or destroyed on another thread (see the thread table in Workers.h).
 #include <cstdint>
 #include <string>
 

@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, transform, components and children.
 // The World owns root objects; every object owns its components and its children.
+// Main thread only (see the thread table in Workers.h).
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -42,8 +43,6 @@ class Object : public Trackable {
   void SetActive(bool active);
   /// Increases each time the object stops being active in the hierarchy (ends its routines).
   unsigned activationEpoch() const { return activationEpoch_; }
-  /// Destroy was called on it or an ancestor.
-  bool destroyed() const { return !IsAlive(); }
 
   // ---- hierarchy
   Object* parent() const { return parent_; }

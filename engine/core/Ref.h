@@ -3,7 +3,8 @@
 //
 // Every scene object and component carries a shared "anchor" that is switched off the moment it is
 // destroyed. A Ref<T> holds the anchor and a raw pointer and hands the pointer out only while the
-// anchor is alive, so a stale reference reads as empty instead of dangling.
+// anchor is alive, so a stale reference reads as empty instead of dangling. The anchor's flag is a
+// plain bool: Refs are read, copied and switched off on the main thread only.
 #include <cstddef>
 #include <memory>
 #include <type_traits>

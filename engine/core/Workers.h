@@ -24,14 +24,21 @@
 //               batch's own file and data, a folder to flush, a description to free) and the
 //               locked singletons below. They never touch a scene object or a component, and no
 //               component is made on them. Results reach the main thread through a future read
-//               by the SdkQueue (SdkDispatcher::Post with `work`) at a frame begin.
-//   SDL audio   the device callback: it only mixes sample blocks the audio back end's feeder
-//               already made, taken from a lock-free ring; it reads no file and frees nothing.
+//               by the SdkQueue (SdkDispatcher::Post with `work`) at a frame begin. One long job,
+//               the audio feeder (window runs), owns the sound device's voices: it takes the main
+//               thread's commands from a locked queue, reads the clip files, frees stopped
+//               streams and writes mixed samples into a ring.
+//   SDL audio   the device callback: it only copies what the feeder already mixed from that
+//               lock-free ring and wakes it; it reads no file, frees nothing, takes no lock.
 // Process-wide singletons and their rule:
-//   Paths, Layers/SortingLayers, Registry lookups, Log, Preferences, RemoteSettings,
-//   DeferredSaves: any thread, under their own mutex; readers get copies (AssetRoots, Names).
-//   Registry registration: static initialisers only, before main (a name registered twice ends the
-//   program). Workers::Current: installed and removed on the main thread while no job runs.
+//   any thread, under their own lock (readers get copies or shared_ptr<const> values): Paths
+//     (AssetRoots is a copy), Layers and SortingLayers (Names is a copy), Log, Preferences,
+//     DeferredSaves, RemoteSettings, Analytics, the sprite, clip, skeleton-art, controller and
+//     font caches, Workers::Current.
+//   filled before main, read-only after, any thread: Registry (static initialisers register; a
+//     name or type registered twice ends the program).
+//   main thread only: Audio's back end, Physics2D and tween settings, the date source, Application
+//     and World "current" pointers.
 #include <atomic>
 #include <condition_variable>
 #include <deque>

@@ -1,5 +1,6 @@
 #pragma once
-// One running scene: it owns its objects, its clocks, its routines and its systems.
+// One running scene: it owns its objects, its clocks, its routines and its systems. Main thread
+// only; work done elsewhere comes back through the SdkQueue (see the thread table in Workers.h).
 //
 // Order of one frame (World::Step):
 //   1. clocks advance (unscaled delta given; scaled = unscaled x time scale)

@@ -34,11 +34,11 @@ class LoadTask {
   bool IsDone() const { return done_; }
   /// The built root object; empty while pending, when the load failed, and once it is destroyed.
   /// For a scene load, its first root.
-  Ref<Object> Result() const { return result_; }
+  Ref<Object> result() const { return result_; }
   /// Every built root (one for a prefab); empty while pending and when the load failed.
-  const std::vector<Ref<Object>>& Roots() const { return roots_; }
+  const std::vector<Ref<Object>>& roots() const { return roots_; }
   /// Why the load failed ("<file>: <pointer>: <message>" for bad files); empty on success.
-  const std::vector<std::string>& Errors() const { return errors_; }
+  const std::vector<std::string>& errors() const { return errors_; }
 
  private:
   friend class AssetLoader;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -37,26 +38,28 @@ void SyncDirectory(const std::filesystem::path& dir) {
 }
 
 namespace {
-// Folders waiting for their flush: a folder already waiting is not queued twice.
+// Folders waiting for their flush: a folder already waiting is not queued twice. Each job holds the
+// list too, so a flush still running as the process exits never finds it destroyed.
 struct WaitingDirs {
   std::mutex mutex;
   std::set<std::filesystem::path> dirs;
 };
-WaitingDirs& Waiting() {
-  static WaitingDirs w;
+const std::shared_ptr<WaitingDirs>& Waiting() {
+  static const auto w = std::make_shared<WaitingDirs>();
   return w;
 }
 }  // namespace
 
 void SyncDirectoryLater(const std::filesystem::path& dir) {
+  std::shared_ptr<WaitingDirs> waiting = Waiting();
   {
-    std::lock_guard lock(Waiting().mutex);
-    if (!Waiting().dirs.insert(dir).second) return;
+    std::lock_guard lock(waiting->mutex);
+    if (!waiting->dirs.insert(dir).second) return;
   }
-  Workers::Current().Offload([dir] {
+  Workers::Current().Offload([waiting, dir] {
     {
-      std::lock_guard lock(Waiting().mutex);
-      Waiting().dirs.erase(dir);
+      std::lock_guard lock(waiting->mutex);
+      waiting->dirs.erase(dir);
     }
     SyncDirectory(dir);
   });

@@ -111,7 +111,7 @@ class ParticleSystem : public Renderer {
   void Simulate(float dt);
 
   /// Playing and not paused (a stopped system whose particles still fade is not playing).
-  bool isPlaying() const { return playing_ && !paused_; }
+  bool IsPlaying() const { return playing_ && !paused_; }
   bool isPaused() const { return paused_; }
   bool isEmitting() const { return emitting_ && !paused_; }
   /// Seconds into the current cycle.

@@ -36,7 +36,7 @@ struct GameSceneLoad {
     }
     if (!task->IsDone()) return;
     finished = true;
-    if (!task->Errors().empty()) {
+    if (!task->errors().empty()) {
       // The loader has logged each error with its file and field.
       engine::Log::Error("GameStartup: the game scene " + file.string() + " could not be built");
       app.Quit(1);

@@ -203,7 +203,7 @@ engine::Routine LevelManager::OpenWithoutLoadingScreen(std::shared_ptr<engine::L
 }
 
 void LevelManager::OnLevelSceneReady(const std::shared_ptr<engine::LoadTask>& task) {
-  engine::Object* made = task->Result().get();
+  engine::Object* made = task->result().get();
   if (!made) {
     engine::Log::Info("Map đang được cập nhật, " + task->address());
     return;

@@ -93,11 +93,11 @@ TEST_F(AssetLoaderTest, RefusedAndAbsentAddressesLogAndCompleteWithNoneOnTheNext
   world.Step(0.01f);
   ASSERT_TRUE(refused->IsDone());
   ASSERT_TRUE(absent->IsDone());
-  EXPECT_FALSE(refused->Result());
-  EXPECT_EQ(refused->Errors(),
+  EXPECT_FALSE(refused->result());
+  EXPECT_EQ(refused->errors(),
             (std::vector<std::string>{"refused address 'Assets/../secrets': the address leaves the assets folder"}));
-  EXPECT_FALSE(absent->Result());
-  EXPECT_EQ(absent->Errors().size(), 1u);
+  EXPECT_FALSE(absent->result());
+  EXPECT_EQ(absent->errors().size(), 1u);
 }
 
 // Asks for a load from inside a frame's update, as game code does.
@@ -129,9 +129,9 @@ TEST_F(AssetLoaderTest, ADeterministicLoadCompletesOnTheNextFrameUnderItsParentK
 
   world.Step(0.01f);
   ASSERT_TRUE(task.IsDone());
-  ASSERT_TRUE(task.Result()) << (task.Errors().empty() ? "" : task.Errors()[0]);
-  EXPECT_TRUE(task.Errors().empty());
-  Object* stage = task.Result().get();
+  ASSERT_TRUE(task.result()) << (task.errors().empty() ? "" : task.errors()[0]);
+  EXPECT_TRUE(task.errors().empty());
+  Object* stage = task.result().get();
   EXPECT_EQ(stage->name(), "StageRoot");
   EXPECT_EQ(stage->parent(), parent);
   EXPECT_EQ(stage->transform().localPosition(), Vec3(3, 4, 0));
@@ -151,8 +151,8 @@ TEST_F(AssetLoaderTest, ALoadWhoseParentWasDestroyedCompletesWithNone) {
   world.Destroy(parent);
   world.Step(0.01f);
   ASSERT_TRUE(task->IsDone());
-  EXPECT_FALSE(task->Result());
-  EXPECT_EQ(task->Errors(), (std::vector<std::string>{"the parent of '" + kProbe +
+  EXPECT_FALSE(task->result());
+  EXPECT_EQ(task->errors(), (std::vector<std::string>{"the parent of '" + kProbe +
                                                       "' was destroyed before the load completed"}));
   EXPECT_TRUE(hooks.empty());
   EXPECT_EQ(world.objectCount(), 0u);
@@ -165,12 +165,12 @@ TEST_F(AssetLoaderTest, BadPrefabFilesCompleteWithNoneAndTheirErrors) {
   world.Step(0.01f);
   ASSERT_TRUE(broken->IsDone());
   ASSERT_TRUE(two->IsDone());
-  EXPECT_FALSE(broken->Result());
+  EXPECT_FALSE(broken->result());
   const std::string brokenError =
       file + "Broken.prefab.json: /objects/0/components/0/value: expected an integer, found string";
-  EXPECT_EQ(broken->Errors(), (std::vector<std::string>{brokenError}));
-  EXPECT_FALSE(two->Result());
-  EXPECT_EQ(two->Errors(), (std::vector<std::string>{file + "Two.prefab.json: /objects: a prefab must hold exactly one "
+  EXPECT_EQ(broken->errors(), (std::vector<std::string>{brokenError}));
+  EXPECT_FALSE(two->result());
+  EXPECT_EQ(two->errors(), (std::vector<std::string>{file + "Two.prefab.json: /objects: a prefab must hold exactly one "
                                                             "root object, found 2"}));
   EXPECT_EQ(logLines.at(0), brokenError) << "failed loads are logged";
   EXPECT_EQ(world.objectCount(), 0u);
@@ -182,12 +182,12 @@ TEST_F(AssetLoaderTest, AWholeSceneLoadBuildsEveryRootAtTheSceneRootAndAMissingF
   EXPECT_FALSE(scene->IsDone());
   world.Step(0.01f);
   ASSERT_TRUE(scene->IsDone());
-  ASSERT_EQ(scene->Roots().size(), 2u) << (scene->Errors().empty() ? "" : scene->Errors()[0]);
-  EXPECT_EQ(scene->Result().get(), scene->Roots()[0].get());
-  for (const auto& root : scene->Roots()) EXPECT_EQ(root->parent(), nullptr);
+  ASSERT_EQ(scene->roots().size(), 2u) << (scene->errors().empty() ? "" : scene->errors()[0]);
+  EXPECT_EQ(scene->result().get(), scene->roots()[0].get());
+  for (const auto& root : scene->roots()) EXPECT_EQ(root->parent(), nullptr);
   ASSERT_TRUE(missing->IsDone());
-  EXPECT_TRUE(missing->Roots().empty());
-  EXPECT_EQ(missing->Errors(), (std::vector<std::string>{kRoot + "/scenes/None.json: cannot open the file"}));
+  EXPECT_TRUE(missing->roots().empty());
+  EXPECT_EQ(missing->errors(), (std::vector<std::string>{kRoot + "/scenes/None.json: cannot open the file"}));
   EXPECT_EQ(logLines.at(0), "AssetLoader: " + kRoot + "/scenes/None.json: cannot open the file");
 }
 
@@ -201,8 +201,8 @@ TEST_F(AssetLoaderTest, InWindowModeThePollNeverBlocksAndTheLoadStillCompletes) 
     if (!task->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(task->IsDone());
-  ASSERT_TRUE(task->Result());
-  EXPECT_EQ(task->Result()->parent(), nullptr);
+  ASSERT_TRUE(task->result());
+  EXPECT_EQ(task->result()->parent(), nullptr);
 }
 
 }  // namespace

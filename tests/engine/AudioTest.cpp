@@ -182,7 +182,7 @@ struct AudioFixture : ::testing::Test {
   int FramesUntilStopped(int limit = 1000) {
     for (int i = 1; i <= limit; ++i) {
       world.Step(kFrame);
-      if (!source->isPlaying()) return i;
+      if (!source->IsPlaying()) return i;
     }
     return -1;
   }
@@ -233,7 +233,7 @@ TEST_F(AudioFixture, ClipEndsAfterItsLengthInUnscaledTimeWhateverTheTimeScale) {
     world.time().SetTimeScale(scale);
     source->SetClip(clip15);
     source->Play();
-    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->IsPlaying());
     Run(45);
     EXPECT_NEAR(source->time(), 0.75f, 1e-4) << "scale " << scale;
     EXPECT_EQ(FramesUntilStopped(), 45) << "scale " << scale;  // 90 frames = 1.5 s in all
@@ -247,7 +247,7 @@ TEST_F(AudioFixture, PlayDelayedWaitsOnTheUnscaledClock) {
   source->SetClip(clip15);
   source->PlayDelayed(0.5f);
   Run(15);
-  EXPECT_TRUE(source->isPlaying());  // waiting counts as playing
+  EXPECT_TRUE(source->IsPlaying());  // waiting counts as playing
   EXPECT_EQ(source->time(), 0.0f);
   EXPECT_NEAR(source->delayRemaining(), 0.25f, 1e-4);
   Run(45);
@@ -265,7 +265,7 @@ TEST_F(AudioFixture, ListenerPauseFreezesEverySourceWhereItIs) {
   AudioListener::SetPause(true);
   EXPECT_TRUE(AudioListener::pause());
   Run(600);
-  EXPECT_TRUE(source->isPlaying());
+  EXPECT_TRUE(source->IsPlaying());
   EXPECT_NEAR(source->time(), 0.5f, 1e-4);
   EXPECT_NEAR(delayed->delayRemaining(), 0.5f, 1e-4);
   AudioListener::SetPause(false);
@@ -283,7 +283,7 @@ TEST_F(AudioFixture, PauseUnPauseStopAndTheirNoOps) {
   source->Pause();
   Run(120);
   EXPECT_EQ(source->state(), AudioSource::State::Paused);
-  EXPECT_FALSE(source->isPlaying());
+  EXPECT_FALSE(source->IsPlaying());
   EXPECT_NEAR(source->time(), 0.5f, 1e-4);
   source->UnPause();
   Run(30);
@@ -295,7 +295,7 @@ TEST_F(AudioFixture, PauseUnPauseStopAndTheirNoOps) {
   EXPECT_EQ(source->state(), AudioSource::State::Stopped);
   EXPECT_EQ(source->time(), 0.0f);
   source->UnPause();
-  EXPECT_FALSE(source->isPlaying());
+  EXPECT_FALSE(source->IsPlaying());
 }
 
 TEST_F(AudioFixture, LoopingWrapsUntilLoopIsTurnedOff) {
@@ -303,7 +303,7 @@ TEST_F(AudioFixture, LoopingWrapsUntilLoopIsTurnedOff) {
   source->SetLoop(true);
   source->Play();
   Run(75);  // 1.25 s: the third pass, 0.25 s in
-  EXPECT_TRUE(source->isPlaying());
+  EXPECT_TRUE(source->IsPlaying());
   EXPECT_NEAR(source->time(), 0.25f, 1e-4);
   source->SetLoop(false);
   EXPECT_EQ(FramesUntilStopped(), 15);  // the current pass finishes
@@ -317,13 +317,13 @@ TEST_F(AudioFixture, InactiveSourcesDoNotPlayAndDeactivationStops) {
   EXPECT_EQ(source->state(), AudioSource::State::Stopped);
   warnings.clear();
   source->Play();
-  EXPECT_FALSE(source->isPlaying());
+  EXPECT_FALSE(source->IsPlaying());
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0], "AudioSource on \"speaker\" is not active and enabled: Play ignored");
   source->SetClip(nullptr);
   source->object()->SetActive(true);
   source->Play();  // no clip: nothing, silently
-  EXPECT_FALSE(source->isPlaying());
+  EXPECT_FALSE(source->IsPlaying());
   EXPECT_EQ(warnings.size(), 1u);
 }
 
@@ -377,7 +377,7 @@ TEST_F(AudioFixture, DeviceVoicesFollowTheSources) {
   EXPECT_EQ(device->pausedVoices(), 10);
   AudioListener::SetPause(false);
   EXPECT_EQ(device->pausedVoices(), 0);
-  for (auto* s : sources) EXPECT_TRUE(s->isPlaying());  // silent or not, the logic is the same
+  for (auto* s : sources) EXPECT_TRUE(s->IsPlaying());  // silent or not, the logic is the same
   world.Destroy(sources[1]->object());
   Run(1);
   EXPECT_EQ(device->soundingVoices(), 9);

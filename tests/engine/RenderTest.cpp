@@ -666,30 +666,30 @@ TEST_F(ParticleTest, PlayStopPauseClearAndTheEndOfAOneShot) {
   ps->bursts = {{0, 5}, {0.25f, 3}};
   ps->object()->SetActive(true);
   world.Step(1.0f / 60);
-  EXPECT_FALSE(ps->isPlaying());
+  EXPECT_FALSE(ps->IsPlaying());
   EXPECT_EQ(ps->particleCount(), 0);
 
   ps->Play();
-  EXPECT_TRUE(ps->isPlaying());
+  EXPECT_TRUE(ps->IsPlaying());
   EXPECT_EQ(ps->particleCount(), 5) << "a burst at time 0 comes out at once";
   Frames(16);  // 0.267 s
   EXPECT_EQ(ps->particleCount(), 8);
   ps->Pause();
-  EXPECT_FALSE(ps->isPlaying());
+  EXPECT_FALSE(ps->IsPlaying());
   EXPECT_TRUE(ps->isPaused());
   const Vec2 frozen = ps->particles()[0].position;
   Frames(120);
   EXPECT_EQ(ps->particleCount(), 8);
   EXPECT_EQ(ps->particles()[0].position, frozen);
   ps->Play();  // resumes where it was
-  EXPECT_TRUE(ps->isPlaying());
+  EXPECT_TRUE(ps->IsPlaying());
   Frames(50);  // past 1 s of life for the first burst
   EXPECT_EQ(ps->particleCount(), 3);
   EXPECT_FALSE(ps->isEmitting()) << "a one-shot stops emitting after its duration";
-  EXPECT_TRUE(ps->isPlaying()) << "... and plays on while particles live";
+  EXPECT_TRUE(ps->IsPlaying()) << "... and plays on while particles live";
   Frames(30);
   EXPECT_EQ(ps->particleCount(), 0);
-  EXPECT_FALSE(ps->isPlaying());
+  EXPECT_FALSE(ps->IsPlaying());
 
   ps->looping = true;
   ps->rateOverTime = 60;
@@ -698,7 +698,7 @@ TEST_F(ParticleTest, PlayStopPauseClearAndTheEndOfAOneShot) {
   const int alive = ps->particleCount();
   EXPECT_GT(alive, 20);
   ps->Stop();
-  EXPECT_FALSE(ps->isPlaying());
+  EXPECT_FALSE(ps->IsPlaying());
   Frames(1);
   EXPECT_LE(ps->particleCount(), alive) << "stopped: no new particles, the living ones go on";
   EXPECT_GT(ps->particleCount(), 0);
@@ -715,15 +715,15 @@ TEST_F(ParticleTest, MaxParticlesLoopingAndPlayOnEnable) {
   ps->bursts = {{0.05f, 1}};
   ps->object()->SetActive(true);
   // Switched on with playOnAwake: already playing.
-  EXPECT_TRUE(ps->isPlaying());
+  EXPECT_TRUE(ps->IsPlaying());
   Frames(60);
   EXPECT_EQ(ps->particleCount(), 12);
   EXPECT_TRUE(ps->isEmitting()) << "a looping system goes on cycling";
   ps->object()->SetActive(false);
   EXPECT_EQ(ps->particleCount(), 0) << "disabled: stopped and cleared";
-  EXPECT_FALSE(ps->isPlaying());
+  EXPECT_FALSE(ps->IsPlaying());
   ps->object()->SetActive(true);
-  EXPECT_TRUE(ps->isPlaying()) << "enabled again: plays again";
+  EXPECT_TRUE(ps->IsPlaying()) << "enabled again: plays again";
 }
 
 TEST_F(ParticleTest, LocalParticlesFollowTheObjectAndWorldOnesStayBehind) {

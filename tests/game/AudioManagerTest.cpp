@@ -93,7 +93,7 @@ TEST_F(AudioManagerTest, MusicKeepsPlayingTheSameClipRestartsWhenPausedAndSwitch
   EXPECT_FLOAT_EQ(source->time(), playedFor);
   EXPECT_EQ(manager_->PlayMusic(DataGame::musicInGame1Sound, 0.5f, 0), music);
   EXPECT_EQ(music->state, PlayingState::Play);
-  EXPECT_TRUE(source->isPlaying());
+  EXPECT_TRUE(source->IsPlaying());
   EXPECT_FLOAT_EQ(source->time(), 0.0f);
 
   // Another track replaces it on the same, single music player.
@@ -140,7 +140,7 @@ TEST_F(AudioManagerTest, SwitchesMuteTheirPlayTypesAndTurnOnOffRestoresTheKeptVo
 TEST_F(AudioManagerTest, MusicStartedWithMusicOffIsSilentUntilTurnedOn) {
   engine::Preferences::SetInt(DataGame::isMusic, 0);
   AudioPlayer* music = manager_->PlayMusic(DataGame::musicInGame1Sound, 0.5f, 0);
-  EXPECT_TRUE(music->audioSource()->isPlaying());
+  EXPECT_TRUE(music->audioSource()->IsPlaying());
   EXPECT_FLOAT_EQ(music->volume(), 0.0f);
   manager_->TurnOnOff(PlayingType::Music, true);
   EXPECT_FLOAT_EQ(music->volume(), 0.4f);
@@ -170,7 +170,7 @@ TEST_F(AudioManagerTest, KeptLoopedPlayerPausesResumesAndEndsOnlyWithTheTypeWide
   EXPECT_TRUE(source->loop());
   StepFor(Length(DataGame::walkSound) * 2.5f);
   EXPECT_EQ(walk->state, PlayingState::Play);
-  EXPECT_TRUE(source->isPlaying());
+  EXPECT_TRUE(source->IsPlaying());
 
   walk->Pause();
   EXPECT_EQ(walk->state, PlayingState::Paused);
@@ -189,22 +189,22 @@ TEST_F(AudioManagerTest, KeptLoopedPlayerPausesResumesAndEndsOnlyWithTheTypeWide
   world_->UnloadScene();
   world_->Step(kFrame);
   ASSERT_TRUE(walk);
-  EXPECT_TRUE(source->isPlaying());
+  EXPECT_TRUE(source->IsPlaying());
 
   manager_->Stop(PlayingType::LoopedSound);
   EXPECT_EQ(walk->state, PlayingState::Stopped);
   EXPECT_EQ(run->state, PlayingState::Stopped);
-  EXPECT_FALSE(source->isPlaying());
+  EXPECT_FALSE(source->IsPlaying());
   walk->UnPause();  // stopped, not paused: nothing
   EXPECT_EQ(walk->state, PlayingState::Stopped);
-  EXPECT_FALSE(source->isPlaying());
+  EXPECT_FALSE(source->IsPlaying());
 }
 
 TEST_F(AudioManagerTest, DelayedEffectHoldsItsPlayerForDelayPlusClipLength) {
   const float length = Length(DataGame::winSound);
   AudioPlayer* effect = manager_->PlayEffect(DataGame::winSound, 0.8f, 2);
   StepFor(1.0f);
-  EXPECT_TRUE(effect->audioSource()->isPlaying());
+  EXPECT_TRUE(effect->audioSource()->IsPlaying());
   EXPECT_FLOAT_EQ(effect->audioSource()->time(), 0.0f);  // still waiting its delay
   StepFor(1.0f + length - kMargin - 1.0f * kFrame);
   EXPECT_EQ(effect->state, PlayingState::Play);
@@ -227,7 +227,7 @@ TEST_F(AudioManagerTest, EffectTimerRunsOnScaledGameTime) {
     AudioPlayer* effect = manager_->PlayEffect(DataGame::winSound, 0.8f, 0);
     StepFor(length * 0.5f + kMargin);
     EXPECT_EQ(effect->state == PlayingState::Stopped, c.freeAtHalf);
-    EXPECT_EQ(effect->audioSource()->isPlaying(), !c.freeAtHalf);  // an early end cuts the sound
+    EXPECT_EQ(effect->audioSource()->IsPlaying(), !c.freeAtHalf);  // an early end cuts the sound
     StepFor(length);
     EXPECT_EQ(effect->state == PlayingState::Stopped, c.freeAfter);
     manager_->Stop(PlayingType::Effect);
@@ -240,7 +240,7 @@ TEST_F(AudioManagerTest, ReplayOnAStoppedPlayerReplaysWhateverItLastHeld) {
   manager_->Stop(PlayingType::LoopedSound);
   walk->Replay();
   EXPECT_EQ(walk->state, PlayingState::Play);
-  EXPECT_TRUE(walk->audioSource()->isPlaying());
+  EXPECT_TRUE(walk->audioSource()->IsPlaying());
   EXPECT_FLOAT_EQ(walk->audioSource()->time(), 0.0f);
   EXPECT_EQ(walk->audioSource()->clip(), AudioClipMP3::GetClip(DataGame::walkSound));
 
@@ -293,7 +293,7 @@ TEST_F(AudioManagerTest, MissingClipTakesAPlayerSetsItsVolumeAndLeavesItsState) 
   AudioPlayer* music = manager_->PlayMusic(DataGame::musicInGame1Sound, 0.5f, 0);
   EXPECT_EQ(manager_->PlayMusic("Musics/None", 0.2f, 0), music);
   EXPECT_EQ(music->state, PlayingState::Play);
-  EXPECT_TRUE(music->audioSource()->isPlaying());
+  EXPECT_TRUE(music->audioSource()->IsPlaying());
   EXPECT_FLOAT_EQ(music->volume(), 0.2f * 0.8f);
 }
 

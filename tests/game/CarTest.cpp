@@ -35,12 +35,12 @@ class CarTest : public UiSceneFixture {
     std::vector<AudioPlayer*> out;
     for (auto& p : AudioManager::Instance()->audioPlayers)
       if (p && p->state == PlayingState::Play && p->audioSource() && p->audioSource()->clip() == clip &&
-          p->audioSource()->isPlaying())
+          p->audioSource()->IsPlaying())
         out.push_back(p.get());
     return out;
   }
   static bool Plays(AudioPlayer* p, const std::string& path) {
-    return p && p->state == PlayingState::Play && p->audioSource()->isPlaying() &&
+    return p && p->state == PlayingState::Play && p->audioSource()->IsPlaying() &&
            p->audioSource()->clip() == AudioClipMP3::GetClip(path);
   }
   static bool Lit(CarManager* car) {

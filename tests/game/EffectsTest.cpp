@@ -59,7 +59,7 @@ class EffectsTest : public UiSceneFixture {
     EXPECT_FALSE(fire->object()->activeSelf());
     EXPECT_EQ(fire->object()->parent(), pool->object());
     EXPECT_FALSE(fire->targetFollow);
-    EXPECT_FALSE(fire->fireEffect->isPlaying());
+    EXPECT_FALSE(fire->fireEffect->IsPlaying());
     EXPECT_EQ(fire->fireEffect->particleCount(), 0);
   }
 };
@@ -93,7 +93,7 @@ TEST_F(EffectsTest, FireFollowsItsTargetUntilTheTargetGoesThenReturnsHome) {
     ASSERT_NE(fire, nullptr);
     ExpectNear(fire->transform().position(), {2, 3, 1});  // on the target from the first frame
     Frames(3);
-    EXPECT_TRUE(fire->fireEffect->isPlaying());
+    EXPECT_TRUE(fire->fireEffect->IsPlaying());
     EXPECT_GT(fire->fireEffect->particleCount(), 0);
     target->transform().SetPosition({-4, 1, 2});
     Frames(1);
@@ -125,7 +125,7 @@ TEST_F(EffectsTest, FirePoolClonesWhenBusyAndReusesReturnedMembers) {
   }
   EXPECT_EQ(pool->pooling.size(), placed + 1) << "one clone when every member burns";
   Frames(1);
-  EXPECT_TRUE(fires.back()->fireEffect->isPlaying()) << "the clone burns too";
+  EXPECT_TRUE(fires.back()->fireEffect->IsPlaying()) << "the clone burns too";
 
   targets.front()->SetActive(false);
   Frames(1);
@@ -135,7 +135,7 @@ TEST_F(EffectsTest, FirePoolClonesWhenBusyAndReusesReturnedMembers) {
   EXPECT_EQ(pool->pooling.size(), placed + 1);
   Frames(1);
   ExpectNear(fires.front()->transform().position(), {7, 7, 0});
-  EXPECT_TRUE(fires.front()->fireEffect->isPlaying());
+  EXPECT_TRUE(fires.front()->fireEffect->IsPlaying());
 
   manager->ReturnAllToPool();
   Frames(1);

@@ -242,7 +242,7 @@ TEST_F(ShooterTest, DragonSetsEachTaggedObjectOnFireOnceWhileAttacking) {
   man->transform().SetPosition(breath);
   StepFor(0.3);
   EXPECT_TRUE(attacked.empty());
-  EXPECT_TRUE(dragon->fireEffect->isPlaying());
+  EXPECT_TRUE(dragon->fireEffect->IsPlaying());
 
   dragon->ShowFire(true, true);
   for (int pass = 0; pass < 2; ++pass) {  // in, out, and in again
@@ -259,5 +259,5 @@ TEST_F(ShooterTest, DragonSetsEachTaggedObjectOnFireOnceWhileAttacking) {
 
   dragon->ShowFire(false, true);
   EXPECT_FALSE(dragon->isAttack);
-  EXPECT_FALSE(dragon->fireEffect->isPlaying());
+  EXPECT_FALSE(dragon->fireEffect->IsPlaying());
 }

@@ -217,9 +217,9 @@ class Driver {
     std::shared_ptr<engine::LoadTask> task = levels->loadingTask();
     if (!task) return Fail("the level manager did not load " + report_.address);
     StepUntil([&] { return task->IsDone(); }, kShortWait);
-    if (!task->Result()) {
+    if (!task->result()) {
       std::string why = task->IsDone() ? "" : " in time";
-      for (auto& e : task->Errors()) why += "; " + e;
+      for (auto& e : task->errors()) why += "; " + e;
       return Fail("the level scene " + report_.address + " did not load" + why);
     }
     stageStart_ = world().time().time;
