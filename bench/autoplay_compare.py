@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Every autoplay report of one or two builds, side by side, and the real-time factor of each.
 
-  python3 bench/autoplay_compare.py NEW_BUILD [OLD_BUILD] [--rounds N]
+  python3 bench/autoplay_compare.py NEW_BUILD [OLD_BUILD] [--rounds N] [--save DIR]
 
 Each BUILD is a build folder holding `autoplay` (the release preset: build/release). Two sets of
 plays: `--all --pick-all` at 60 frames per second, and every physics level (every pick) at 30.
 The builds play in turn, N rounds (default 3), alternating which goes first so the machine's load
-falls on both alike; each build's best round is printed as game seconds over wall seconds. With
+falls on both alike; each build's best round is printed as game seconds over wall seconds (the
+driver's own figure) and over the processor seconds the run used, worker threads included (less
+dependent on the machine's load). `--save DIR` writes each build's first-round reports there. With
 two builds, every report of the first round must equal the other build's, `wallSeconds` aside
 (and `staging`, whose figures time the check itself): the first difference is printed and the exit
 status is 1.
@@ -15,6 +17,7 @@ import argparse
 import json
 import os
 import re
+import resource
 import subprocess
 import sys
 import tempfile
@@ -22,9 +25,16 @@ import tempfile
 IGNORED = {"wallSeconds", "staging"}
 
 
+CPU = {"seconds": 0.0}
+
+
 def run(cmd):
-    """The report lines of one autoplay run and its game and wall seconds (from its stderr)."""
+    """The report lines of one autoplay run and its game and wall seconds (from its stderr); the
+    run's processor seconds (user and system, every thread) are added to CPU."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     proc = subprocess.run(cmd, capture_output=True, text=True)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    CPU["seconds"] += (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     if proc.returncode not in (0, 1):
         sys.exit(f"{' '.join(cmd)} failed ({proc.returncode}): {proc.stderr[-2000:]}")
     reports = [json.loads(line) for line in proc.stdout.splitlines() if line.startswith("{")]
@@ -78,20 +88,23 @@ def main():
     physics_levels = []
     with tempfile.TemporaryDirectory(prefix="storybet-autoplay-compare-") as data_dir:
         for name, label in (("all", "--all --pick-all, 60 fps"), ("physics", "physics levels, 30 fps")):
-            best, first, sizes = {}, {}, {}
+            best, best_cpu, first, sizes = {}, {}, {}, {}
             for rnd in range(args.rounds):
                 for b in (args.builds if rnd % 2 == 0 else list(reversed(args.builds))):
+                    CPU["seconds"] = 0.0
                     reports, (game, wall) = play_set(b, name, data_dir, physics_levels)
                     first.setdefault(b, reports)
                     sizes[b] = (len(reports), game, sum(r.get("frames", 0) for r in reports))
                     if wall > 0:
                         best[b] = max(best.get(b, 0.0), game / wall)
+                    if CPU["seconds"] > 0:
+                        best_cpu[b] = max(best_cpu.get(b, 0.0), game / CPU["seconds"])
             if name == "all":
                 physics_levels = sorted({r["level"] for r in first[args.builds[0]] if r.get("mode") == "PhysicsGame"})
             for b in args.builds:
                 n, game, frames = sizes[b]
                 print(f"{label}: {b}: {n} plays, {game:.1f} game seconds, {frames} frames, "
-                      f"best {best.get(b, 0):.0f}x real time")
+                      f"best {best.get(b, 0):.0f}x real time, {best_cpu.get(b, 0):.0f}x processor time")
                 if args.save:
                     os.makedirs(args.save, exist_ok=True)
                     path = os.path.join(args.save, f"{name}-{os.path.basename(os.path.normpath(b))}-{args.builds.index(b)}.jsonl")
