@@ -240,9 +240,10 @@ void World::FlushDestroyed() {
       if (c->created_) c->OnDestroy();
       components_[c->slot_] = nullptr;
       routines_.ReleaseOrphans();
-      auto& list = c->owner_->components_;
+      Object* owner = c->owner_;
+      auto& list = owner->components_;
       list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
-      c->owner_->ForgetFound();
+      owner->ForgetFound();  // c is freed by now
       removed = true;
     }
     auto objs = std::move(destroyQueue_);
