@@ -19,7 +19,11 @@ std::vector<Application*>& LiveApps() {
 }
 }  // namespace
 
-Application::Application(Options options) : options_(std::move(options)) {
+Application::Application(Options options)
+    : options_(std::move(options)),
+      // Headless runs repeat frame for frame: every job is done when it is asked for.
+      workers_(std::make_unique<Workers>(Workers::MachineThreads(), options_.headless)),
+      useWorkers_(std::in_place, *workers_) {
   LiveApps().push_back(this);
   world_ = std::make_unique<World>();
   if (options_.headless) clock_ = std::make_unique<SimulatedFrameClock>(options_.frameSeconds);
@@ -35,6 +39,8 @@ Application::~Application() {
   if (window_) SDL_DestroyWindow(window_);
   if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   std::erase(LiveApps(), this);
+  useWorkers_.reset();
+  workers_.reset();  // the last folder flushes and freed descriptions finish here
 }
 
 Application* Application::Current() { return LiveApps().empty() ? nullptr : LiveApps().back(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/app/Options.h"
+#include "engine/core/Workers.h"
 #include "engine/core/World.h"
 #include "engine/io/DeferredSaves.h"
 #include "engine/time/Clock.h"
@@ -37,6 +38,8 @@ class Application {
   World& world() { return *world_; }
   bool headless() const { return options_.headless; }
   SDL_Window* window() const { return window_; }
+  /// The worker service, Workers::Current() while this application lives: inline in headless runs.
+  Workers& workers() { return *workers_; }
 
   /// Opens the window (unless headless). Returns false with a message when no display is usable.
   bool Init(std::string& error);
@@ -71,6 +74,9 @@ class Application {
   void PumpEvents();
   void PaceFrame();
   Options options_;
+  // Made first and ended last: every job of the world's loads and saves finishes before it goes.
+  std::unique_ptr<Workers> workers_;
+  std::optional<Workers::Use> useWorkers_;
   std::unique_ptr<World> world_;
   std::unique_ptr<FrameClock> clock_;
   std::unique_ptr<FrameSink> sink_;

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Workers.h"
 #include "engine/io/Log.h"
 
 namespace engine {
@@ -50,15 +51,34 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  backend->scratch_.resize(size_t(backend->spec_.samples) * 2);
+  // Two device buffers of mixed sound wait in the ring, mixed half a buffer at a time: the feeder
+  // has a whole buffer's time to refill after each callback, and a new sound starts at most that
+  // much later than with mixing inside the callback.
+  const int channels = std::max<int>(1, backend->spec_.channels);
+  const int frames = std::max<int>(2, backend->spec_.samples);
+  backend->block_ = frames / 2 * channels;
+  backend->ring_.assign(size_t(frames) * size_t(channels) * 2, 0.0f);
+  backend->scratch_.resize(size_t(backend->block_));
   backend->readBuffer_.resize(kReadBytes);
+  Workers& workers = Workers::Current();
+  if (workers.running() > 0) {
+    SdlAudioBackend* self = backend.get();
+    Workers* service = &workers;
+    backend->feeder_ = workers.Offload([self, service] { self->FeedLoop(*service); });
+  } else {
+    backend->feedInCallback_ = true;
+  }
   SDL_PauseAudioDevice(backend->device_, 0);
   return backend;
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
   SDL_CloseAudioDevice(device_);  // the callback has returned for good after this
-  Apply();                        // voices started since its last run, then every voice goes
+  stopFeeder_ = true;
+  demand_.fetch_add(1, std::memory_order_release);
+  demand_.notify_all();
+  if (feeder_.valid()) feeder_.wait();
+  Apply();  // voices started since the feeder's last run, then every voice goes
   for (auto& [id, v] : voices_) SDL_FreeAudioStream(v.stream);
   voices_.clear();
   sources_.clear();
@@ -156,10 +176,44 @@ int SdlAudioBackend::pausedVoices() {
 // ---------------------------------------------------------------- the device thread
 
 void SdlAudioBackend::Callback(void* self, Uint8* out, int length) {
-  std::memset(out, 0, size_t(length));
   auto* backend = static_cast<SdlAudioBackend*>(self);
-  backend->Apply();
-  backend->Mix(reinterpret_cast<float*>(out), length / int(sizeof(float)));
+  if (backend->feedInCallback_) backend->Feed();
+  auto* samples = reinterpret_cast<float*>(out);
+  const uint64_t want = uint64_t(length) / sizeof(float);
+  const uint64_t r = backend->read_.load(std::memory_order_relaxed);
+  const uint64_t ready = backend->written_.load(std::memory_order_acquire) - r;
+  const uint64_t n = std::min(want, ready);
+  const size_t size = backend->ring_.size();
+  for (uint64_t i = 0; i < n; ++i) samples[i] = backend->ring_[size_t((r + i) % size)];
+  std::fill(samples + n, samples + want, 0.0f);  // nothing ready: silence, never a wait
+  backend->read_.store(r + n, std::memory_order_release);
+  backend->demand_.fetch_add(1, std::memory_order_release);
+  backend->demand_.notify_one();
+}
+
+// ---------------------------------------------------------------- the feeder (worker service)
+
+void SdlAudioBackend::FeedLoop(Workers& workers) {
+  uint32_t seen = demand_.load(std::memory_order_acquire);
+  // The service ending first (a process that leaves the device open) ends the loop too: the
+  // callback wakes it every buffer.
+  while (!stopFeeder_ && !workers.stopping()) {
+    Feed();
+    demand_.wait(seen, std::memory_order_acquire);
+    seen = demand_.load(std::memory_order_acquire);
+  }
+}
+
+void SdlAudioBackend::Feed() {
+  Apply();
+  const uint64_t size = ring_.size();
+  for (;;) {
+    const uint64_t w = written_.load(std::memory_order_relaxed);
+    if (size - (w - read_.load(std::memory_order_acquire)) < uint64_t(block_)) return;
+    Mix(scratch_.data(), block_);
+    for (int i = 0; i < block_; ++i) ring_[size_t((w + uint64_t(i)) % size)] = scratch_[size_t(i)];
+    written_.store(w + uint64_t(block_), std::memory_order_release);
+  }
 }
 
 void SdlAudioBackend::Apply() {
@@ -226,11 +280,12 @@ int SdlAudioBackend::Pull(Voice& v, float* out, int bytes) {
 }
 
 void SdlAudioBackend::Mix(float* out, int samples) {
-  if (size_t(samples) > scratch_.size()) scratch_.resize(size_t(samples));
+  std::fill(out, out + samples, 0.0f);
+  if (mixBuffer_.size() < size_t(samples)) mixBuffer_.resize(size_t(samples));
   for (auto& [id, v] : voices_) {
     if (v.paused || v.shared->ended) continue;
-    const int got = Pull(v, scratch_.data(), samples * int(sizeof(float))) / int(sizeof(float));
-    for (int i = 0; i < got; ++i) out[i] += scratch_[size_t(i)] * v.volume;
+    const int got = Pull(v, mixBuffer_.data(), samples * int(sizeof(float))) / int(sizeof(float));
+    for (int i = 0; i < got; ++i) out[i] += mixBuffer_[size_t(i)] * v.volume;
   }
   for (int i = 0; i < samples; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }

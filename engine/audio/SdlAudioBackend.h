@@ -1,10 +1,18 @@
 #pragma once
-// The window back end on SDL's own audio device: the engine mixes its voices itself in the device
-// callback, each voice streaming its clip from the file (read a few kilobytes at a time, converted
-// to the device's rate and layout as it goes). Starting a voice decodes nothing, so no first play
-// holds up a frame, and no clip is ever kept whole in memory. Plays WAV files (8, 16 or 32-bit
-// integer or 32-bit float PCM); other files log that they cannot be decoded and stay silent.
+// The window back end on SDL's own audio device: the engine mixes its voices itself, each voice
+// streaming its clip from the file (read a few kilobytes at a time, converted to the device's rate
+// and layout as it goes). Starting a voice decodes nothing, so no first play holds up a frame, and
+// no clip is ever kept whole in memory. Plays WAV files (8, 16 or 32-bit integer or 32-bit float
+// PCM); other files log that they cannot be decoded and stay silent.
+//
+// The mixing runs on the worker service (the feeder, one long job there): it applies the main
+// thread's commands, reads the files, frees stopped streams and writes mixed samples into a ring a
+// couple of device buffers long. SDL's device callback only copies what is ready from that ring
+// (silence if nothing is) and wakes the feeder: it reads no file, frees nothing and takes no lock,
+// so a slow disk cannot make it miss its deadline. When the worker service has no thread at all,
+// the callback feeds the ring itself.
 #include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +24,8 @@
 #include "engine/audio/AudioBackend.h"
 
 namespace engine {
+
+class Workers;
 
 class SdlAudioBackend : public AudioBackend {
  public:
@@ -38,11 +48,11 @@ class SdlAudioBackend : public AudioBackend {
 
  private:
   struct Source;
-  /// What both threads see of a voice: the device thread marks it when the samples run out.
+  /// What both threads see of a voice: the feeder marks it when the samples run out.
   struct Shared {
     std::atomic<bool> ended{false};
   };
-  /// The device thread's own state of a voice.
+  /// The feeder's own state of a voice.
   struct Voice {
     std::shared_ptr<const Source> source;
     std::shared_ptr<Shared> shared;
@@ -58,8 +68,8 @@ class SdlAudioBackend : public AudioBackend {
     std::shared_ptr<Shared> shared;
     bool paused = false;
   };
-  /// A change the main thread hands to the device thread. The queue's lock is only ever held to
-  /// add or take commands, so the game never waits for a mix to finish.
+  /// A change the main thread hands to the feeder. The queue's lock is only ever held to add or
+  /// take commands (never by the device callback), so the game never waits for a mix to finish.
   struct Command {
     enum class Kind { Start, Stop, Pause, Volume } kind;
     int voice = 0;
@@ -71,6 +81,10 @@ class SdlAudioBackend : public AudioBackend {
   std::shared_ptr<const Source> SourceFor(const AudioClip& clip);
   void Post(Command command);
   static void Callback(void* self, Uint8* out, int length);
+  /// The feeder's loop: fills the ring, sleeps until the callback has taken some, until told to stop.
+  void FeedLoop(Workers& workers);
+  /// Mixes blocks into the ring while it has room for one.
+  void Feed();
   void Apply();
   void Mix(float* out, int samples);
   /// Fills `out` with up to `bytes` converted bytes of the voice; returns how many it produced.
@@ -82,13 +96,21 @@ class SdlAudioBackend : public AudioBackend {
   std::unordered_map<std::string, std::shared_ptr<const Source>> sources_;  // by file; null: cannot play
   std::unordered_map<int, Entry> entries_;
   int nextVoice_ = 0;
-  // Between the threads.
+  // Main thread and feeder.
   std::mutex commandsMutex_;
   std::vector<Command> commands_;
-  // Device thread.
+  // Feeder and device callback: one writer, one reader, no lock.
+  std::vector<float> ring_;
+  std::atomic<uint64_t> written_{0}, read_{0};  // samples ever written to and read from the ring
+  std::atomic<uint32_t> demand_{0};             // bumped by the callback: wakes the feeder
+  std::atomic<bool> stopFeeder_{false};
+  std::future<void> feeder_;
+  bool feedInCallback_ = false;  // no worker thread to feed from
+  int block_ = 0;                // samples the feeder mixes at a time
+  // Feeder.
   std::vector<Command> applying_;
   std::unordered_map<int, Voice> voices_;
-  std::vector<float> scratch_;
+  std::vector<float> scratch_, mixBuffer_;
   std::vector<unsigned char> readBuffer_;
 };
 

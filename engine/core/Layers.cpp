@@ -71,7 +71,7 @@ bool SortingLayers::Exists(const std::string& name) {
   return std::find(s.begin(), s.end(), name) != s.end();
 }
 
-const std::vector<std::string>& SortingLayers::Names() {
+std::vector<std::string> SortingLayers::Names() {
   std::lock_guard lock(State().mutex);
   return State().sorting;
 }

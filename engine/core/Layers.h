@@ -1,6 +1,7 @@
 #pragma once
-// Names of object layers (0..31) and the ordered list of sorting layers. The project settings file
-// (assets/settings/Project.json, read by ProjectSettings) fills both; these defaults hold until then.
+// Names of object layers (0..31) and the ordered list of sorting layers: the defaults below, which
+// no project file changes (tests do, through SetName, SetOrder and Ensure). Any thread, under one
+// lock.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,7 +25,8 @@ class SortingLayers {
  public:
   /// Drawing rank of a sorting layer (lower draws first); unknown names rank like "Default".
   static int Rank(const std::string& name);
-  static const std::vector<std::string>& Names();
+  /// A copy: parse workers rank layers while the main thread may change the order.
+  static std::vector<std::string> Names();
   /// True when the order holds this name.
   static bool Exists(const std::string& name);
   /// Replaces the order; "Default" is added at the front when missing.

@@ -1,6 +1,7 @@
 #include "engine/core/Registry.h"
 
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/io/Log.h"
 
@@ -56,7 +57,12 @@ Registry& Registry::Instance() {
 }
 
 void Registry::Add(std::unique_ptr<TypeInfo> info) {
-  assert(!byName_.count(info->name) && "component type registered twice");
+  // A second registration would free the first type while an index still points at it: a hard
+  // error in every build, from the static initialiser that made it.
+  if (byName_.count(info->name) || byType_.count(info->type)) {
+    std::fprintf(stderr, "storybet: component type \"%s\" registered twice\n", info->name.c_str());
+    std::abort();
+  }
   TypeInfo* raw = info.get();
   byType_[raw->type] = raw;
   byName_[raw->name] = std::move(info);

@@ -13,6 +13,13 @@
 //
 // A derived type calls its base's DescribeFields first. The scene loader, Instantiate and the scene
 // checker all work from this list. Plain records (a struct with DescribeFields) nest as JSON objects.
+//
+// A field the component cannot do without is registered as required:
+//
+//     f.Add("target", &Follower::target, engine::Required);
+//
+// A scene file whose component leaves it out, gives it null, or (for an array) gives it no entry
+// or a null entry is refused when it is read, naming the file and the field.
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -100,8 +107,14 @@ struct CopyContext {
   }
 };
 
+/// The mark of a field a component cannot do without (see the top of this header).
+struct RequiredField {};
+inline constexpr RequiredField Required{};
+
 struct FieldDesc {
   std::string name;
+  /// Set for a field given with Required: a file must give it a value (not null, not empty).
+  bool required = false;
   std::function<bool(void* self, const Json& value, ReadContext& ctx)> read;
   std::function<Json(const void* self)> write;
   std::function<void(void* dst, const void* src, const CopyContext& ctx)> copy;
@@ -119,6 +132,14 @@ class FieldList {
     requires std::is_base_of_v<U, T> || std::is_same_v<U, T>
   void Add(const char* name, M U::*member) {
     Add(name, member, [](const M&) { return std::string(); });
+  }
+  /// A field every file must give (see the top of this header).
+  template <class M, class U>
+    requires std::is_base_of_v<U, T> || std::is_same_v<U, T>
+  void Add(const char* name, M U::*member, RequiredField) {
+    Add(name, member);
+    for (auto& f : out_)
+      if (f.name == name) f.required = true;
   }
   /// A field whose values are checked beyond their type: `check(value)` returns why a value read
   /// from a file is refused, or "" to accept it.

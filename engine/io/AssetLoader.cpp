@@ -1,25 +1,19 @@
 #include "engine/io/AssetLoader.h"
 
-#include <atomic>
 #include <chrono>
 #include <exception>
 #include <system_error>
 
+#include "engine/core/Workers.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
+#include "engine/sdk/SdkQueue.h"
 
 namespace engine {
 
 namespace {
-std::atomic<bool>& DeterministicFlag() {
-  static std::atomic<bool> flag{true};
-  return flag;
-}
 constexpr std::string_view kAddressPrefix = "Assets/";
 }  // namespace
-
-void AssetLoader::SetDeterministic(bool deterministic) { DeterministicFlag() = deterministic; }
-bool AssetLoader::deterministic() { return DeterministicFlag(); }
 
 std::optional<std::string> AssetLoader::AddressToRelative(const std::string& address, std::string* reason) {
   auto refuse = [&](const char* why) -> std::optional<std::string> {
@@ -64,9 +58,12 @@ AssetLoader::AssetLoader(World& world) : world_(world) {
   // The scratch components parses check fields against are made here, on the main thread, so
   // that worker parses never take instance ids.
   SceneFile::Prepare();
+  SdkDispatcher::Of(world_);  // the queue completions come back through
 }
 
-AssetLoader::~AssetLoader() = default;  // each std::async future waits for its worker
+AssetLoader::~AssetLoader() {
+  for (auto& f : releases_) f.wait();
+}
 
 std::shared_ptr<LoadTask> AssetLoader::InstantiateAsync(const std::string& address, Object* parent) {
   std::string error;
@@ -86,49 +83,44 @@ std::shared_ptr<LoadTask> AssetLoader::Queue(std::string address, const std::opt
                                              std::string error, Object* parent, bool wholeScene) {
   auto task = std::make_shared<LoadTask>();
   task->address_ = std::move(address);
-  Pending p;
-  p.task = task;
-  p.parent = Ref<Object>(parent);
-  p.hasParent = parent != nullptr;
-  p.wholeScene = wholeScene;
-  p.requestFrame = world_.time().frameCount;
+  auto p = std::make_shared<Pending>();
+  p->task = task;
+  p->parent = Ref<Object>(parent);
+  p->hasParent = parent != nullptr;
+  p->wholeScene = wholeScene;
+  std::future<void> work;
   if (file) {
-    p.parse = std::async(std::launch::async, [file = *file] {
-      Parsed out;
-      out.scene = SceneFile::ParseFile(file, out.errors);
-      return out;
+    // The job touches only its own result: no scene object, no component, no part of the loader.
+    auto parsed = std::make_shared<Parsed>();
+    p->parsed = parsed;
+    work = Workers::Current().Submit([parsed, file = *file, address = task->address_] {
+      try {
+        parsed->scene = SceneFile::ParseFile(file, parsed->errors);
+      } catch (const std::exception& e) {
+        parsed->scene.reset();
+        parsed->errors.push_back(address + ": the load failed: " + e.what());
+      }
     });
   } else {
     // Even a refused request completes at the next frame, like every other load.
     task->errors_.push_back(std::move(error));
   }
-  pending_.push_back(std::move(p));
+  pending_.push_back(p);
+  std::weak_ptr<Pending> weak = p;
+  SdkDispatcher::Of(world_).Post(
+      [this, weak] {
+        if (auto pending = weak.lock()) Finish(pending);
+      },
+      1, std::move(work));
   return task;
 }
 
-void AssetLoader::OnFrameBegin() {
-  const long long frame = world_.time().frameCount;
-  const bool wait = deterministic();
-  // Building runs creation hooks, which may request more loads: take this frame's share first.
-  std::vector<Pending> ready, keep;
-  for (auto& p : pending_) {
-    bool due = p.requestFrame < frame;
-    if (due && p.parse.valid() && !wait)
-      due = p.parse.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    (due ? ready : keep).push_back(std::move(p));
-  }
-  pending_ = std::move(keep);
-  for (auto& p : ready) {
-    Parsed parsed;
-    if (p.parse.valid()) {
-      try {
-        parsed = p.parse.get();
-      } catch (const std::exception& e) {
-        parsed.errors.push_back(p.task->address_ + ": the load failed: " + e.what());
-      }
-    }
-    Complete(p, parsed);
-    if (parsed.scene) Release(std::move(parsed.scene));
+void AssetLoader::Finish(const std::shared_ptr<Pending>& p) {
+  std::erase(pending_, p);
+  static const Parsed kNone;
+  Complete(*p, p->parsed ? *p->parsed : kNone);
+  if (p->parsed && p->parsed->scene) {
+    Release(std::move(p->parsed->scene));
   }
 }
 
@@ -136,14 +128,10 @@ void AssetLoader::Release(std::shared_ptr<const SceneDesc> scene) {
   std::erase_if(releases_, [](std::future<void>& f) {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   });
-  try {
-    releases_.push_back(std::async(std::launch::async, [scene = std::move(scene)]() mutable { scene.reset(); }));
-  } catch (const std::system_error&) {
-    // No thread to spare: freed here, with the lambda that held it.
-  }
+  releases_.push_back(Workers::Current().Offload([scene = std::move(scene)]() mutable { scene.reset(); }));
 }
 
-void AssetLoader::Complete(Pending& p, Parsed& parsed) {
+void AssetLoader::Complete(Pending& p, const Parsed& parsed) {
   LoadTask& task = *p.task;
   task.done_ = true;
   if (!task.errors_.empty()) return;  // refused at request time, already logged
@@ -151,7 +139,7 @@ void AssetLoader::Complete(Pending& p, Parsed& parsed) {
     for (auto& e : errors) Log::Error(e);
     task.errors_ = std::move(errors);
   };
-  if (!parsed.scene) return fail(std::move(parsed.errors));
+  if (!parsed.scene) return fail(parsed.errors);
   const SceneDesc& scene = *parsed.scene;
   if (p.hasParent && !p.parent) {
     std::string message = "the parent of '" + task.address_ + "' was destroyed before the load completed";

@@ -6,11 +6,11 @@
 // Addresses that are absolute, hold "..", "." or empty parts or a backslash, or do not start with
 // "Assets/" are refused with a log line.
 //
-// InstantiateAsync reads and parses the file on a worker thread; the AssetLoader system builds the
-// objects on the main thread at the start of a later frame (OnFrameBegin) and completes the task.
-// In deterministic mode (headless runs) that frame poll waits for the worker, so a load always
-// completes at the start of the frame after the request; otherwise the poll never blocks and a
-// load completes on the first frame that finds its parse done.
+// InstantiateAsync reads and parses the file on the worker service (Workers::Submit); the build
+// of the objects is posted to the world's SdkQueue and runs on the main thread at the start of a
+// later frame, which completes the task. In inline mode (headless runs, tests) the parse is done
+// when it is asked for, so a load always completes at the start of the frame after the request;
+// otherwise the frame never waits and a load completes on the first frame that finds its parse done.
 //
 // LoadSceneAsync does the same for a whole scene file (any number of root objects, built at the
 // scene root): the game's scene is read while its loading screen is already up.
@@ -52,7 +52,8 @@ class LoadTask {
 class AssetLoader : public WorldSystem {
  public:
   explicit AssetLoader(World& world);
-  /// Waits for parses still running (their tasks stay pending) and for descriptions being freed.
+  /// Waits for descriptions being freed; loads still pending never complete (their parses finish
+  /// on the worker service and are dropped).
   ~AssetLoader() override;
 
   /// Starts loading the prefab at `address` to be built under `parent` (nullptr: scene root) with
@@ -67,19 +68,11 @@ class AssetLoader : public WorldSystem {
   /// Loads still waiting for their frame.
   size_t pendingCount() const { return pending_.size(); }
 
-  /// Completes the loads whose parse is done (all of them in deterministic mode).
-  void OnFrameBegin() override;
-  int order() const override { return -100; }
-
   /// The asset-relative file of an address ("Prefabs/A.prefab.json"); none with `reason` set when
   /// the address is refused. Does not look at the disk and does not log.
   static std::optional<std::string> AddressToRelative(const std::string& address, std::string* reason = nullptr);
   /// The existing file of an address; none, with a log line, when refused or absent.
   static std::optional<std::filesystem::path> ResolveAddress(const std::string& address, std::string* error = nullptr);
-
-  /// Deterministic mode: the frame poll waits for every pending parse (headless runs). On by default.
-  static void SetDeterministic(bool deterministic);
-  static bool deterministic();
 
  private:
   struct Parsed {
@@ -90,20 +83,23 @@ class AssetLoader : public WorldSystem {
     std::shared_ptr<LoadTask> task;
     Ref<Object> parent;
     bool hasParent = false;
-    bool wholeScene = false;  // LoadSceneAsync: any number of roots
-    long long requestFrame = 0;
-    std::future<Parsed> parse;  // invalid when the request failed before any parse
+    bool wholeScene = false;                 // LoadSceneAsync: any number of roots
+    std::shared_ptr<Parsed> parsed;          // written by the parse job; none when refused
   };
-  void Complete(Pending& p, Parsed& parsed);
-  /// Frees a built scene's description on a worker: its many small pieces took as long to free
-  /// as the objects took to build.
+  /// The posted completion of one load (main thread, a later frame begin).
+  void Finish(const std::shared_ptr<Pending>& p);
+  void Complete(Pending& p, const Parsed& parsed);
+  /// Frees a built scene's description on the worker service: its many small pieces took as long
+  /// to free as the objects took to build.
   void Release(std::shared_ptr<const SceneDesc> scene);
   /// Queues a load whose file is known (none: refused with `error`).
   std::shared_ptr<LoadTask> Queue(std::string address, const std::optional<std::filesystem::path>& file,
                                   std::string error, Object* parent, bool wholeScene);
 
   World& world_;
-  std::vector<Pending> pending_;
+  // Owned here; each posted completion holds a weak handle, so one that outlives the loader (its
+  // queue is another system of the world) does nothing.
+  std::vector<std::shared_ptr<Pending>> pending_;
   std::vector<std::future<void>> releases_;  // declared last: waited for first
 };
 

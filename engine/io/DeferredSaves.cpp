@@ -1,10 +1,14 @@
 #include "engine/io/DeferredSaves.h"
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
-#include <thread>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Workers.h"
+#include "engine/io/Log.h"
 
 namespace engine {
 
@@ -27,18 +31,29 @@ State& TheState() {
   return s;
 }
 
-// The writes of one batch go to different files: they run side by side, so the frame waits for
-// about one disk flush however many files changed.
+// One write of a batch. A writer that throws (a value its encoder refuses, a full disk deep in a
+// library) is logged and skipped: the batch's other files are still written, and the frame goes on.
+void RunOne(const Pending& p) {
+  if (!p.write) return;
+  try {
+    p.write();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("DeferredSaves: a save failed: ") + e.what());
+  } catch (...) {
+    Log::Error("DeferredSaves: a save failed");
+  }
+}
+
+// The writes of one batch go to different files: they run side by side on the worker service, so
+// the frame waits for about one disk flush however many files changed (on the caller alone when no
+// worker thread can be made).
 void Run(std::vector<Pending> batch) {
   {
     std::lock_guard lock(TheState().mutex);
     TheState().writes += static_cast<long long>(batch.size());
   }
-  std::vector<std::thread> helpers;
-  for (size_t i = 1; i < batch.size(); ++i)
-    if (batch[i].write) helpers.emplace_back(std::move(batch[i].write));
-  if (!batch.empty() && batch[0].write) batch[0].write();
-  for (std::thread& t : helpers) t.join();
+  if (batch.size() == 1) return RunOne(batch[0]);
+  Workers::Current().ParallelFor(int(batch.size()), [&batch](int i) { RunOne(batch[size_t(i)]); });
 }
 
 std::vector<Pending> TakeAll() {

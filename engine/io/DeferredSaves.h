@@ -9,9 +9,10 @@
 // Each writer keeps its own atomic write, so a kill leaves every file as of the end of the last
 // completed frame, never torn.
 //
-// Requests may come from any thread. The writes of one batch run side by side (the caller and
-// helper threads, joined before it returns), so each write must touch only its own file and data;
-// the thread that closes the scope or calls Flush waits for all of them.
+// Requests may come from any thread. The writes of one batch run side by side (the caller and the
+// worker service, Workers::ParallelFor), so each write must touch only its own file and data; the
+// thread that closes the scope or calls Flush waits for all of them. A write that throws is logged
+// and the others still run: a save never stops the program.
 #include <functional>
 
 namespace engine {

@@ -1,6 +1,7 @@
 #include "engine/io/Paths.h"
 
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <unordered_map>
@@ -13,8 +14,8 @@ namespace {
 struct PathState {
   std::mutex mutex;
   fs::path dataDir;
-  std::vector<fs::path> roots;
-  bool rootsSet = false;
+  // Replaced whole, never changed in place: a reader's snapshot stays valid while SetAssetRoots runs.
+  std::shared_ptr<const std::vector<fs::path>> roots;
   // Canonical forms of the asset folders seen so far: a scene looks up hundreds of files in a
   // few folders, and each canonical form costs a system call per path component.
   std::unordered_map<std::string, fs::path> canonicalDirs;
@@ -44,25 +45,29 @@ void Paths::SetDataDir(const fs::path& dir) {
   State().dataDir = dir;
 }
 
-const std::vector<fs::path>& Paths::AssetRoots() {
+namespace {
+std::shared_ptr<const std::vector<fs::path>> RootsSnapshot() {
   std::lock_guard lock(State().mutex);
-  if (!State().rootsSet) {
-    State().rootsSet = true;
-    if (const char* env = std::getenv("STORYBET_ASSETS"); env && *env) State().roots.emplace_back(env);
+  if (!State().roots) {
+    std::vector<fs::path> roots;
+    if (const char* env = std::getenv("STORYBET_ASSETS"); env && *env) roots.emplace_back(env);
 #ifdef STORYBET_BUILD_ASSETS
-    State().roots.emplace_back(STORYBET_BUILD_ASSETS);
+    roots.emplace_back(STORYBET_BUILD_ASSETS);
 #endif
 #ifdef STORYBET_SOURCE_ASSETS
-    State().roots.emplace_back(STORYBET_SOURCE_ASSETS);
+    roots.emplace_back(STORYBET_SOURCE_ASSETS);
 #endif
+    State().roots = std::make_shared<const std::vector<fs::path>>(std::move(roots));
   }
   return State().roots;
 }
+}  // namespace
+
+std::vector<fs::path> Paths::AssetRoots() { return *RootsSnapshot(); }
 
 void Paths::SetAssetRoots(std::vector<fs::path> roots) {
   std::lock_guard lock(State().mutex);
-  State().roots = std::move(roots);
-  State().rootsSet = true;
+  State().roots = std::make_shared<const std::vector<fs::path>>(std::move(roots));
   State().canonicalDirs.clear();
 }
 
@@ -92,7 +97,8 @@ fs::path CanonicalDir(const fs::path& dir, std::error_code& ec) {
 
 std::optional<fs::path> Paths::FindAsset(const std::string& relative) {
   if (!IsSafeRelative(relative)) return std::nullopt;
-  for (const auto& root : AssetRoots()) {
+  const auto roots = RootsSnapshot();
+  for (const auto& root : *roots) {
     std::error_code ec;
     fs::path candidate = root / relative;
     if (!fs::is_regular_file(candidate, ec)) continue;

@@ -1,5 +1,5 @@
 #pragma once
-// Where things live: the user's data folder and the asset roots.
+// Where things live: the user's data folder and the asset roots. Any thread.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,8 +14,9 @@ class Paths {
   static std::filesystem::path DataDir();
   static void SetDataDir(const std::filesystem::path& dir);
 
-  /// Asset roots searched in order: build products (generated sounds) first, then the sources.
-  static const std::vector<std::filesystem::path>& AssetRoots();
+  /// Asset roots searched in order: build products (generated sounds) first, then the sources. A
+  /// copy: parse workers read the roots while the main thread may set them.
+  static std::vector<std::filesystem::path> AssetRoots();
   static void SetAssetRoots(std::vector<std::filesystem::path> roots);
   /// The first existing file for a path relative to the asset roots; none when absent or when the
   /// path is absolute or would leave the roots.

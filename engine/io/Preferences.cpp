@@ -336,7 +336,7 @@ namespace {
 bool WriteStore() {
   std::lock_guard lock(TheStore().mutex);
   Store& s = Opened();
-  const std::string text = ToJson(s.values).dump(2) + "\n";
+  const std::string text = ToJson(s.values).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   const fs::path tmp = WithSuffix(s.file, ".tmp");
   const fs::path bak = WithSuffix(s.file, ".bak");
   std::error_code ec;

@@ -36,7 +36,8 @@ class Preferences {
   /// The value of a float key; `def` when the key is absent or holds another type.
   static float GetFloat(const std::string& key, float def = 0.0f);
   static void SetFloat(const std::string& key, float value);
-  /// The value of a string key; `def` when the key is absent or holds another type.
+  /// The value of a string key; `def` when the key is absent or holds another type. A value (or
+  /// key) that is not valid UTF-8 is written with each bad byte replaced by U+FFFD.
   static std::string GetString(const std::string& key, const std::string& def = "");
   static void SetString(const std::string& key, const std::string& value);
   /// True when the key holds a value of any type.

@@ -116,7 +116,7 @@ void Rebase(SceneObjectDesc& o, const std::vector<size_t>& at, const std::string
 class Parser {
  public:
   Parser(const std::string& file, std::vector<std::string>& errors, PrefabState& state)
-      : ctx_(file, &errors), state_(state) {}
+      : ctx_(file, &errors), errors_(errors), state_(state) {}
 
   std::shared_ptr<const SceneDesc> Run(std::string_view text) {
     JsonText::Problem problem;
@@ -145,6 +145,8 @@ class Parser {
       ParseObjectList(*objects, scene->objects);
     }
     if (ctx_.ok()) ResolveReferences(*scene, scene->objects);
+    // Only once the outermost file has merged its overrides is a required field truly absent.
+    if (ctx_.ok() && state_.chain.size() <= 1 && !RequiredFieldsGiven(scene->objects)) return nullptr;
     if (!ctx_.ok()) return nullptr;
     return scene;
   }
@@ -421,6 +423,33 @@ class Parser {
     return true;
   }
 
+  // Every required field of every component has a value: present, not null, and for an array at
+  // least one entry and no null entry. False, with one error per missing field, otherwise.
+  bool RequiredFieldsGiven(const std::vector<SceneObjectDesc>& list) {
+    bool given = true;
+    for (const auto& o : list) {
+      for (const auto& c : o.components)
+        for (const auto& f : c.type->fields()) {
+          if (!f.required) continue;
+          auto v = c.fields.find(f.name);
+          const char* why = v == c.fields.end() ? "is missing"
+                            : v->is_null()      ? "is null"
+                            : v->is_array() && v->empty() ? "is empty"
+                            : v->is_array() && std::any_of(v->begin(), v->end(), [](const Json& e) { return e.is_null(); })
+                                ? "has a null entry"
+                                : nullptr;
+          if (!why) continue;
+          ReadContext ctx(c.origin, &errors_);
+          AtPointer(ctx, c.pointer + "/" + ReadContext::Escape(f.name), [&] {
+            ctx.Error("required field " + Quoted(f.name) + " of " + c.type->name + " " + why);
+          });
+          given = false;
+        }
+      given = RequiredFieldsGiven(o.children) && given;
+    }
+    return given;
+  }
+
   // The references written in this file (not those of its prefabs, already resolved) over the
   // whole expanded tree, in file order.
   void ResolveReferences(const SceneDesc& scene, std::vector<SceneObjectDesc>& list) {
@@ -455,6 +484,7 @@ class Parser {
 
  private:
   ReadContext ctx_;
+  std::vector<std::string>& errors_;
   PrefabState& state_;
   std::vector<size_t> path_;  // child indices of the object being parsed
 };

@@ -3,14 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <mutex>
-#include <thread>
+#include <set>
+
+#include "engine/core/Workers.h"
 
 namespace engine {
 
@@ -38,52 +37,29 @@ void SyncDirectory(const std::filesystem::path& dir) {
 }
 
 namespace {
-
-// One thread flushes folders in order; it drains its queue and ends when the process exits.
-class DirectorySyncer {
- public:
-  ~DirectorySyncer() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
-  }
-  void Add(const std::filesystem::path& dir) {
-    {
-      std::lock_guard lock(mutex_);
-      if (std::find(queue_.begin(), queue_.end(), dir) == queue_.end()) queue_.push_back(dir);
-      if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
-    }
-    wake_.notify_all();
-  }
-
- private:
-  void Loop() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-      if (queue_.empty()) return;
-      std::filesystem::path dir = std::move(queue_.front());
-      queue_.pop_front();
-      lock.unlock();
-      SyncDirectory(dir);
-      lock.lock();
-    }
-  }
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::filesystem::path> queue_;
-  bool stop_ = false;
-  std::thread thread_;
+// Folders waiting for their flush: a folder already waiting is not queued twice.
+struct WaitingDirs {
+  std::mutex mutex;
+  std::set<std::filesystem::path> dirs;
 };
-
+WaitingDirs& Waiting() {
+  static WaitingDirs w;
+  return w;
+}
 }  // namespace
 
 void SyncDirectoryLater(const std::filesystem::path& dir) {
-  static DirectorySyncer syncer;
-  syncer.Add(dir);
+  {
+    std::lock_guard lock(Waiting().mutex);
+    if (!Waiting().dirs.insert(dir).second) return;
+  }
+  Workers::Current().Offload([dir] {
+    {
+      std::lock_guard lock(Waiting().mutex);
+      Waiting().dirs.erase(dir);
+    }
+    SyncDirectory(dir);
+  });
 }
 
 }  // namespace engine

@@ -10,9 +10,10 @@ namespace engine {
 bool WriteFileSynced(const std::filesystem::path& path, const std::string& text, std::string& error);
 /// Flushes a folder's entries, so that a rename inside it survives a crash.
 void SyncDirectory(const std::filesystem::path& dir);
-/// SyncDirectory on a background thread, so the caller does not wait for the disk. Only the
-/// rename's survival of a power cut waits on it; the file itself is complete (synced before the
-/// rename) whichever version a crash leaves. Pending flushes finish before the process exits.
+/// SyncDirectory on the worker service (Workers::Offload), so the caller does not wait for the
+/// disk. Only the rename's survival of a power cut waits on it; the file itself is complete (synced
+/// before the rename) whichever version a crash leaves. Pending flushes finish before the worker
+/// service ends.
 void SyncDirectoryLater(const std::filesystem::path& dir);
 
 }  // namespace engine

@@ -1,76 +1,16 @@
 #include "engine/render/SoftwareRasterizer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <thread>
 #include <vector>
+
+#include "engine/core/Workers.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace engine {
-
-// ------------------------------------------------------------------ worker threads
-
-struct SoftwareRasterizer::Pool {
-  explicit Pool(int workers) {
-    for (int i = 0; i < workers; ++i) threads.emplace_back([this] { Loop(); });
-  }
-  ~Pool() {
-    {
-      std::lock_guard lock(mutex);
-      quit = true;
-    }
-    wake.notify_all();
-    for (auto& t : threads) t.join();
-  }
-  /// Runs `job` on every worker and on the caller; returns when all have finished.
-  void Run(const std::function<void()>& job) {
-    {
-      std::lock_guard lock(mutex);
-      current = &job;
-      pending = int(threads.size());
-      ++generation;
-    }
-    wake.notify_all();
-    job();
-    std::unique_lock lock(mutex);
-    finished.wait(lock, [this] { return pending == 0; });
-    current = nullptr;
-  }
-
- private:
-  void Loop() {
-    uint64_t seen = 0;
-    while (true) {
-      const std::function<void()>* job = nullptr;
-      {
-        std::unique_lock lock(mutex);
-        wake.wait(lock, [&] { return quit || generation != seen; });
-        if (quit) return;
-        seen = generation;
-        job = current;
-      }
-      (*job)();
-      {
-        std::lock_guard lock(mutex);
-        if (--pending == 0) finished.notify_one();
-      }
-    }
-  }
-  std::vector<std::thread> threads;
-  std::mutex mutex;
-  std::condition_variable wake, finished;
-  const std::function<void()>* current = nullptr;
-  uint64_t generation = 0;
-  int pending = 0;
-  bool quit = false;
-};
 
 // ------------------------------------------------------------------ set-up of one command
 
@@ -342,12 +282,7 @@ void FillRow(const Prepared& p, uint32_t* row, int y) {
 
 // ------------------------------------------------------------------ frame
 
-SoftwareRasterizer::SoftwareRasterizer(int threads) {
-  if (threads <= 0) threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-  threads_ = threads;
-}
-
-SoftwareRasterizer::~SoftwareRasterizer() = default;
+SoftwareRasterizer::SoftwareRasterizer(int threads) : threads_(std::max(0, threads)) {}
 
 void SoftwareRasterizer::Render(const Frame& frame) {
   const int w = frame.list.width(), h = frame.list.height();
@@ -367,36 +302,31 @@ void SoftwareRasterizer::Render(const Frame& frame) {
   const uint32_t black = PackRGBA(0, 0, 0, 255);
   const DeviceRect vp = frame.viewport.Intersect({0, 0, w, h});
   const int chunks = (h + kRowsPerChunk - 1) / kRowsPerChunk;
-  std::atomic<int> next{0};
   uint32_t* pixels = image_.data();
 
-  auto work = [&] {
-    for (int chunk = next.fetch_add(1); chunk < chunks; chunk = next.fetch_add(1)) {
-      const int r0 = chunk * kRowsPerChunk, r1 = std::min(h, r0 + kRowsPerChunk);
-      for (int y = r0; y < r1; ++y) {
-        uint32_t* row = pixels + size_t(y) * size_t(w);
-        if (y < vp.y0 || y >= vp.y1 || vp.Empty()) {
-          std::fill(row, row + w, black);
-        } else {
-          std::fill(row, row + vp.x0, black);
-          std::fill(row + vp.x0, row + vp.x1, background);
-          std::fill(row + vp.x1, row + w, black);
-        }
+  auto band = [&](int chunk) {
+    const int r0 = chunk * kRowsPerChunk, r1 = std::min(h, r0 + kRowsPerChunk);
+    for (int y = r0; y < r1; ++y) {
+      uint32_t* row = pixels + size_t(y) * size_t(w);
+      if (y < vp.y0 || y >= vp.y1 || vp.Empty()) {
+        std::fill(row, row + w, black);
+      } else {
+        std::fill(row, row + vp.x0, black);
+        std::fill(row + vp.x0, row + vp.x1, background);
+        std::fill(row + vp.x1, row + w, black);
       }
-      for (const Prepared& p : prepared) {
-        const int y0 = std::max(r0, p.y0), y1 = std::min(r1, p.y1);
-        for (int y = y0; y < y1; ++y) FillRow(p, pixels + size_t(y) * size_t(w), y);
-      }
+    }
+    for (const Prepared& p : prepared) {
+      const int y0 = std::max(r0, p.y0), y1 = std::min(r1, p.y1);
+      for (int y = y0; y < y1; ++y) FillRow(p, pixels + size_t(y) * size_t(w), y);
     }
   };
   // Small frames are not worth waking the workers for.
-  if (threads_ <= 1 || int64_t(w) * h < 64 * 64) {
-    work();
+  if (threads_ == 1 || int64_t(w) * h < 64 * 64) {
+    for (int chunk = 0; chunk < chunks; ++chunk) band(chunk);
     return;
   }
-  if (!pool_) pool_ = std::make_unique<Pool>(threads_ - 1);
-  std::function<void()> job = work;
-  pool_->Run(job);
+  Workers::Current().ParallelFor(chunks, band, threads_);
 }
 
 }  // namespace engine

@@ -180,7 +180,7 @@ void NotificationService::WriteStore() {
   }
   Json doc = {{"version", kStoreVersion}, {"nextId", nextId_}, {"pending", std::move(list)}};
   const fs::path file = StoreFile();
-  const std::string text = doc.dump(2) + "\n";
+  const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   std::error_code ec;
   if (text == written_ && fs::exists(file, ec)) return;
   fs::path tmp = file;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "engine/core/Workers.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/time/Clock.h"
@@ -119,7 +120,7 @@ std::shared_ptr<SdkTask<>> RemoteSettings::FetchAsync(World& world, std::chrono:
   auto read = std::make_shared<SourceRead>();
   std::future<void> work;
   if (outcome == FetchOutcome::FromSource)
-    work = std::async(std::launch::async, [read, file = SourceFile()] { *read = ReadSource(file); });
+    work = Workers::Current().Submit([read, file = SourceFile()] { *read = ReadSource(file); });
   SdkDispatcher::Of(world).Post(
       [task, read, outcome] {
         State& st = S();

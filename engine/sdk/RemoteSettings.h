@@ -5,8 +5,9 @@
 // The source is "remote_settings.txt" in the data folder, one "key = value" line each; blank lines
 // and lines starting with '#' are skipped. A value that is not a whole decimal 64-bit integer is
 // treated as absent, so its key reads the default. A missing or unreadable file is a fetch error.
-// The file is read on a worker thread; the fetch completes at the frame begin `fetchDelayFrames`
-// frames after the request (1 unless set). Tests replace the file's outcome with a simulated one.
+// The file is read on the worker service (Workers::Submit); the fetch completes at the first frame
+// begin at least `fetchDelayFrames` frames after the request (1 unless set) that finds the read
+// done: that very frame in inline mode. Tests replace the file's outcome with a simulated one.
 //
 // Every asynchronous call completes through the world's SdkQueue on the main thread.
 #include <chrono>

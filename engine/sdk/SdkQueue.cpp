@@ -1,6 +1,7 @@
 #include "engine/sdk/SdkQueue.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <string>
 
@@ -34,8 +35,15 @@ void SdkQueue::Drain() {
     std::lock_guard lock(mutex_);
     taken.swap(items_);
   }
+  // An item is due once its delay is over and its work (if any) has finished; the frame never
+  // waits for a worker. In inline mode the work finished when it was posted.
   std::vector<Item> due, keep;
-  for (auto& item : taken) (--item.remaining <= 0 ? due : keep).push_back(std::move(item));
+  for (auto& item : taken) {
+    if (item.remaining > 1) --item.remaining;
+    else item.remaining = 0;
+    const bool ready = !item.work.valid() || item.work.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    (item.remaining == 0 && ready ? due : keep).push_back(std::move(item));
+  }
   if (!keep.empty()) {
     std::lock_guard lock(mutex_);
     items_.insert(items_.begin(), std::make_move_iterator(keep.begin()), std::make_move_iterator(keep.end()));

@@ -3,9 +3,14 @@
 // game on the main thread only: each service posts its continuation to the world's queue, and the
 // SdkDispatcher system runs the due ones at the start of a frame (OnFrameBegin).
 //
-// A continuation posted with a delay of N frames runs at the N-th frame begin after the post, never
-// during the frame that posted it. Work handed to a worker thread is waited for at that frame
-// begin, so headless runs complete every request on the same frame whatever the machine's speed.
+// It is the one queue through which work done off the main thread comes back to it: scene loads
+// (AssetLoader) and the services post here.
+//
+// A continuation posted with a delay of N frames runs at the first frame begin, N or more after the
+// post, that finds its work (a future from the worker service) finished; never during the frame
+// that posted it, and the frame never waits for a worker. In inline mode (headless runs, tests) the
+// work is done when posted, so every request completes on the same frame whatever the machine's
+// speed.
 #include <cstddef>
 #include <functional>
 #include <future>
@@ -26,7 +31,8 @@ class SdkQueue {
   ~SdkQueue();
 
   /// Queues `done` for the `delayFrames`-th frame begin from now (at least 1). When `work` is
-  /// valid, `done` runs only after it has finished. Any thread.
+  /// valid, `done` runs only after it has finished (at a later frame begin when it has not yet).
+  /// Any thread.
   void Post(std::function<void()> done, int delayFrames = 1, std::future<void> work = {});
   /// Runs the due continuations in the order they were posted. Main thread.
   void Drain();

@@ -35,6 +35,9 @@ class BetButton : public engine::Component {
 
   /// Stores the state and shows the matching look.
   void SetSelect(bool selected);
+  /// Offered (the wallet covers it) or not: a bet not offered cannot be tapped and its label is
+  /// dimmed along with the button's own disabled tint.
+  void SetOffered(bool offered);
 
   /// The label "<sprite=0> " + valueBet, unselected.
   void OnStart() override;

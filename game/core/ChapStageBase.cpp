@@ -114,6 +114,48 @@ engine::Sequence ChapStageBase::After(float seconds, std::function<void()> callb
   return GetSequence().AppendInterval(seconds).AppendCallback(std::move(callback));
 }
 
+// ---- the stage vocabulary
+
+void ChapStageBase::Effect(const char* sound, EffectPlay how) {
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(sound, how.volume, how.delay);
+}
+
+engine::Ref<AudioPlayer> ChapStageBase::Loop(const char* sound, LoopPlay how) {
+  AudioManager* audio = AudioManager::Instance();
+  return engine::Ref<AudioPlayer>(audio ? audio->PlayLooppedSound(sound, how.volume, how.delay) : nullptr);
+}
+
+void ChapStageBase::KeepLoop(engine::Ref<AudioPlayer>& kept, const char* sound, LoopPlay how) {
+  if (kept) ResumeSound(kept);
+  else kept = Loop(sound, how);
+}
+
+void ChapStageBase::StopLoops() {
+  if (AudioManager* audio = AudioManager::Instance()) audio->Stop(AudioManager::PlayingType::LoopedSound);
+}
+
+void ChapStageBase::PauseSound(const engine::Ref<AudioPlayer>& player) {
+  if (player) player->Pause();
+}
+
+void ChapStageBase::ResumeSound(const engine::Ref<AudioPlayer>& player) {
+  if (player) player->UnPause();
+}
+
+void ChapStageBase::StopSound(const engine::Ref<AudioPlayer>& player) {
+  if (player) player->Stop();
+}
+
+void ChapStageBase::Face(engine::Component& who, Side side) {
+  who.transform().SetLocalScale({side == Side::Right ? 1.f : -1.f, 1, 1});
+}
+
+void ChapStageBase::Mirror(engine::Component& who) {
+  engine::Vec3 s = who.transform().localScale();
+  s.x = -s.x;
+  who.transform().SetLocalScale(s);
+}
+
 // ---- the step chain
 
 engine::detail::WaitAwaiter ChapStageBase::WaitForNextStep() {

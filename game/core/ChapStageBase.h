@@ -25,13 +25,55 @@
 // ShowEnd's callback lets it advance once more. Every sequence comes from GetSequence, so teardown
 // kills them all without their callbacks.
 //
-// The stage idioms (WalkToX / WalkBy / WalkTo, DeathRoutine, KnockBack) are templates over the
-// character type: anything with the characters' operations (SetActionCharacter, AddActionCharacter,
-// ExploreBlood, TurnOffEmoji, TurnOffEmojiAndTextVoice, HandleDestroy) can act in them.
+// The stage vocabulary: what every story does, one word each, so that a step reads as its story.
+// Read this first; every stage script is written in these words.
+//
+//   cast       TakeCast(king, dragon, ...)       the stage becomes `chapStage` of each (any type)
+//              Cast(king, dragon, ...)           the live ones as CharacterBase*, to act on together
+//   sounds     Effect(sound)                     one-shot effect, volume 0.8, at once
+//              Effect(sound, {.volume = 1, .delay = 0.14f})   named: a delay never reads as a volume
+//              Loop(sound) / Loop(sound, {.volume = 0.25f})   looped sound; its player, kept or not
+//              KeepLoop(soundWalk, sound)        the stage's kept loop resumed, or started the first time
+//              StopLoops()                       every looped sound at once
+//              PauseSound(p) / ResumeSound(p) / StopSound(p)  a kept player, when there is one
+//   facing     Face(who, Side::Left)             local scale (-1, 1, 1); Side::Right (1, 1, 1)
+//              Mirror(who)                       x of the local scale negated
+//   marks      At(mark) / X(mark)                world position / x of a way-point or a figure, read now
+//              Target(who)                       the object a tween of `who` moves
+//              MoveX(who, X(mark), seconds)      a linear move along x, nothing else
+//   walks      WalkToX(who, X(mark), seconds, then)   "Walk" looped, step sound, linear move,
+//              WalkBy(who, dx, ...), WalkTo(who, At(mark), ...)   at the mark the idle and `then`
+//              WalkStyle: Run(), {.sound = ..., .volume = 0.25f}, {.silent = true}, and
+//              {.keep = &soundWalk}: the step sound is the stage's kept player, resumed by each
+//              walk and paused at each mark, so one sound runs on across steps
+//   deaths     DeathRoutine(victim)              death sound, blood 1.3 up, bubble off, "Fall",
+//              DeathRoutine(v, sound, 2.6f, BubbleOff::None)  "Dead" looped, the blink out
+//   knock-back KnockBack(victim, a1, p1, d1, a2, p2, d2)   two linear jumps from where it stands
+//   time       After(t, [this] { ... })          "at t s, do": game time, in an owned sequence
+//              co_await sequence;                a step routine waits for a tween to end
+//              co_await engine::WaitForEvent(entry, "hit") / engine::WaitForComplete(entry)
+//                                                 ... or for an animation's event or its end
+//   steps      EndStep() ends the running step; QuestionStep() is the question step's last beat
+//
+// Whatever a stage's story needs from its scene (its characters and marks) is registered with
+// engine::Required; a level file without one is refused when it is read, naming the file and the
+// field, so a step never meets a missing character.
+//
+// A whole step (the guard's death in a lift story):
+//
+//   case StepAction::Step3:  // the guard walks to the door; the thief knocks him down
+//     WalkToX(*guard, X(pointDoor), 2, [this] {
+//       Effect(DataGame::kickSound);
+//       thief->SetActionCharacter("Attack", false);
+//       DeathRoutine(*guard);
+//       KnockBack(*guard, 0.5f, 0.5f, 0.2f, 1, 0.2f, 0.2f).AppendCallback(EndStep());
+//     }, {.keep = &soundWalk});
+//     break;
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationState.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
@@ -46,7 +88,37 @@
 #include "game/core/DataGame.h"
 #include "game/core/ModeGame.h"
 
+class CharacterBase;
 class LevelManager;
+
+/// How a one-shot effect plays: the stories' usual volume 0.8, at once.
+struct EffectPlay {
+  float volume = 0.8f;
+  /// Seconds before it sounds.
+  float delay = 0;
+};
+/// How a looped sound plays: full volume, at once.
+struct LoopPlay {
+  float volume = 1;
+  /// Seconds before it sounds.
+  float delay = 0;
+};
+/// How a walk looks and sounds; the defaults are the common walk.
+struct WalkStyle {
+  const char* animation = "Walk";
+  const char* sound = DataGame::walkSound;
+  float volume = 1;
+  /// The looped animation at the mark.
+  const char* idle = "Idle";
+  /// No step sound at all.
+  bool silent = false;
+  /// A step-sound player the stage keeps across walks: a walk resumes it (starting it the first
+  /// time) and pauses it at the mark, so one sound runs on from walk to walk. Null: the walk
+  /// starts its own sound and stops it at the mark.
+  engine::Ref<AudioPlayer>* keep = nullptr;
+};
+/// Which way a figure faces.
+enum class Side { Left, Right };
 
 class ChapStageBase : public engine::Component {
  public:
@@ -145,37 +217,77 @@ class ChapStageBase : public engine::Component {
   /// `callback` after `seconds` of game time, in an owned sequence.
   engine::Sequence After(float seconds, std::function<void()> callback);
 
-  // ---- the stage idioms
-  /// How a walk looks and sounds; the defaults are the common walk.
-  struct WalkStyle {
-    const char* animation = "Walk";
-    const char* sound = DataGame::walkSound;
-    float volume = 1;
-    /// The looped animation at the mark.
-    const char* idle = "Idle";
-    /// No step sound at all.
-    bool silent = false;
-  };
-  static WalkStyle Run() { return {"Run", DataGame::runSound, 1, "Idle", false}; }
+  // ---- the stage vocabulary (see the top of this header)
+  /// The stage becomes `chapStage` of each member of the cast (any character type; empty ones are
+  /// passed over).
+  template <class... C>
+  void TakeCast(const engine::Ref<C>&... cast) {
+    (SetStageOn(cast.get()), ...);
+  }
+  /// The live members of a cast, to act on them together.
+  template <class... C>
+  static std::vector<CharacterBase*> Cast(const engine::Ref<C>&... cast) {
+    std::vector<CharacterBase*> live;
+    ((cast ? live.push_back(cast.get()) : void()), ...);
+    return live;
+  }
 
-  /// Walk along world x to `x` in `duration` seconds (linear); at the mark the step sound stops,
-  /// the idle loops and `onArrive` runs. Returns the sequence (to join more to it).
+  /// A one-shot effect: Effect(sound), Effect(sound, {.volume = 1}), Effect(sound, {.delay = 0.14f}).
+  static void Effect(const char* sound, EffectPlay how = EffectPlay{});
+  /// A looped sound; its player (empty without an audio manager), for a step that keeps it.
+  static engine::Ref<AudioPlayer> Loop(const char* sound, LoopPlay how = LoopPlay{});
+  /// A looped sound the stage keeps across steps: `kept` resumed when it is there, else started
+  /// into it.
+  static void KeepLoop(engine::Ref<AudioPlayer>& kept, const char* sound, LoopPlay how = LoopPlay{});
+  /// Stops every looped sound at once, kept players or not.
+  static void StopLoops();
+  /// A kept player paused, resumed or stopped, when there is one.
+  static void PauseSound(const engine::Ref<AudioPlayer>& player);
+  static void ResumeSound(const engine::Ref<AudioPlayer>& player);
+  static void StopSound(const engine::Ref<AudioPlayer>& player);
+
+  /// Local scale (1, 1, 1) facing right, (-1, 1, 1) facing left.
+  static void Face(engine::Component& who, Side side);
+  /// The x of the local scale negated.
+  static void Mirror(engine::Component& who);
+
+  /// World position and x of a way-point or of a figure, read now.
+  static engine::Vec3 At(const engine::Ref<engine::Object>& mark) { return mark->transform().position(); }
+  static engine::Vec3 At(const engine::Component& who) { return who.transform().position(); }
+  static float X(const engine::Ref<engine::Object>& mark) { return At(mark).x; }
+  static float X(const engine::Component& who) { return At(who).x; }
+  /// The object a tween of `who` moves.
+  static engine::Ref<engine::Object> Target(engine::Component& who) { return engine::Ref<engine::Object>(who.object()); }
+  /// A linear move along world x to `x` in `seconds`, its target fixed now (no walk, no sound).
+  static engine::Tween MoveX(engine::Component& who, float x, float seconds) { return MoveX(Target(who), x, seconds); }
+  static engine::Tween MoveX(const engine::Ref<engine::Object>& who, float x, float seconds) {
+    return engine::Tweens::MoveX(who, x, seconds).SetEase(engine::Ease::Linear);
+  }
+  static engine::Tween MoveX(engine::Object* who, float x, float seconds) {
+    return MoveX(engine::Ref<engine::Object>(who), x, seconds);
+  }
+
+  static WalkStyle Run() { return {"Run", DataGame::runSound, 1, "Idle", false, nullptr}; }
+
+  /// Walk along world x to `x` in `duration` seconds (linear); at the mark the step sound stops
+  /// (or pauses, for a kept one), the idle loops and `onArrive` runs. Returns the sequence (to
+  /// join more to it).
   template <class C>
   engine::Sequence WalkToX(C& walker, float x, float duration, std::function<void()> onArrive = {},
-                           const WalkStyle& style = {}) {
+                           const WalkStyle& style = WalkStyle{}) {
     return Walk(walker, engine::Tweens::MoveX(engine::Ref<engine::Object>(walker.object()), x, duration),
                 std::move(onArrive), style);
   }
   /// The same by an offset along x from where the walker is now.
   template <class C>
   engine::Sequence WalkBy(C& walker, float dx, float duration, std::function<void()> onArrive = {},
-                          const WalkStyle& style = {}) {
+                          const WalkStyle& style = WalkStyle{}) {
     return WalkToX(walker, walker.object()->transform().position().x + dx, duration, std::move(onArrive), style);
   }
   /// The same to a world point.
   template <class C>
   engine::Sequence WalkTo(C& walker, engine::Vec3 to, float duration, std::function<void()> onArrive = {},
-                          const WalkStyle& style = {}) {
+                          const WalkStyle& style = WalkStyle{}) {
     return Walk(walker, engine::Tweens::Move(engine::Ref<engine::Object>(walker.object()), to, duration),
                 std::move(onArrive), style);
   }
@@ -184,17 +296,18 @@ class ChapStageBase : public engine::Component {
   enum class BubbleOff { Emoji, EmojiAndText, None };
   /// The death routine: death sound (0.8; none when `sound` is null, for a site that played it
   /// already), blood `bloodHeight` above the victim, bubble off, "Fall" then "Dead" looped, and the
-  /// victim blinks out (HandleDestroy).
+  /// victim blinks out (HandleDestroy). Returns the "Fall" entry (to hook its end).
   template <class C>
-  void DeathRoutine(C& victim, const char* sound = DataGame::deadBoySound, float bloodHeight = 1.3f,
-                    BubbleOff bubble = BubbleOff::Emoji) {
-    if (AudioManager* audio = AudioManager::Instance(); audio && sound) audio->PlayEffect(sound, 0.8f, 0);
+  static engine::TrackEntry DeathRoutine(C& victim, const char* sound = DataGame::deadBoySound, float bloodHeight = 1.3f,
+                                  BubbleOff bubble = BubbleOff::Emoji) {
+    if (sound) Effect(sound);
     victim.ExploreBlood(bloodHeight);
     if (bubble == BubbleOff::Emoji) victim.TurnOffEmoji(true);
     else if (bubble == BubbleOff::EmojiAndText) victim.TurnOffEmojiAndTextVoice();
-    victim.SetActionCharacter("Fall", false);
+    engine::TrackEntry fall = victim.SetActionCharacter("Fall", false);
     victim.AddActionCharacter("Dead", true, 0);
     victim.HandleDestroy();
+    return fall;
   }
 
   /// The knock-back: two single jumps of the victim from where it stands now, to x0 + a1 (power
@@ -214,16 +327,27 @@ class ChapStageBase : public engine::Component {
   engine::Sequence Walk(C& walker, engine::Tween move, std::function<void()> onArrive, const WalkStyle& style) {
     walker.SetActionCharacter(style.animation, true);
     engine::Ref<AudioPlayer> step;
-    if (!style.silent)
-      if (AudioManager* audio = AudioManager::Instance())
-        step = engine::Ref<AudioPlayer>(audio->PlayLooppedSound(style.sound, style.volume, 0));
+    if (style.keep) {
+      KeepLoop(*style.keep, style.sound, {.volume = style.volume});
+      step = *style.keep;
+    } else if (!style.silent) {
+      step = Loop(style.sound, {.volume = style.volume});
+    }
     engine::Ref<C> who(&walker);
     const std::string idle = style.idle;
-    return GetSequence().Append(move.SetEase(engine::Ease::Linear)).AppendCallback([who, step, idle, onArrive] {
-      if (step) step->Stop();
+    const bool kept = style.keep != nullptr;
+    return GetSequence().Append(move.SetEase(engine::Ease::Linear)).AppendCallback([who, step, kept, idle, onArrive] {
+      if (kept) PauseSound(step);
+      else StopSound(step);
       if (who) who->SetActionCharacter(idle, true);
       if (onArrive) onArrive();
     });
+  }
+  template <class T>
+  void SetStageOn(T* member) {
+    if (!member) return;
+    if constexpr (requires { member->SetChapStage(this); }) member->SetChapStage(this);
+    else member->chapStage = engine::Ref<ChapStageBase>(this);
   }
 
   void BindPlayButton();

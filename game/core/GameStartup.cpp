@@ -78,8 +78,8 @@ bool GameStartup::LoadGameScene(engine::World& world, std::string& error) {
 
 bool GameStartup::Start(engine::Application& app, std::string& error) {
   const engine::Options& options = app.options();
-  // Headless runs repeat: loads complete on a fixed frame and the shared generator takes the seed.
-  engine::AssetLoader::SetDeterministic(options.headless);
+  // Headless runs repeat: loads complete on a fixed frame (the application's worker service runs
+  // inline) and the shared generator takes the seed.
   if (options.seed) {
     ListExtension::SetSeed(*options.seed);
     // The ad network's fills, failures and completions repeat with the run's seed too.

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Log.h"
 #include "engine/io/Preferences.h"
+#include "engine/ui/RectTransform.h"
 #include "game/actors/EmojiAndTextManager.h"
 #include "game/actors/FlashPanel.h"
 #include "game/core/AudioManager.h"
@@ -262,6 +263,8 @@ void LevelManager::DestroyLevel() {
   HideQuestAndBets();
   CloseUIOpenning();
   StopLoopedAndEffects();
+  // The stage hides the banner at its question; a level left before then must not leave it up.
+  if (watchStory) watchStory->Hide();
   if (textLevel) textLevel->object()->SetActive(false);
   if (controllManager) controllManager->Hide();
   if (ButtonSelectManager* buttons = ButtonSelectManager::Instance()) buttons->ReturnAllToPool();
@@ -316,14 +319,24 @@ void LevelManager::ShowQuest() {
 }
 
 void LevelManager::HideQuestAndBets() {
-  if (questUIAnim) questUIAnim->Play("Hide");
-  if (betsUIAnim) betsUIAnim->Play("Hide");
+  // A panel already hidden is left so: its hide clip would flash it up again.
+  for (engine::Animator* panel : {questUIAnim.get(), betsUIAnim.get()})
+    if (panel && !panel->IsInState("Hide") && !panel->IsInState("Hidden")) panel->Play("Hide");
 }
 
 void LevelManager::ShowBets(bool isSetSelectMin) {
   if (betsUIAnim) betsUIAnim->Play("Show");
-  if (!isSetSelectMin || betButtons.empty() || !betButtons.front()) return;
-  BetButton* first = betButtons.front().get();
+  BetButton* first = nullptr;
+  for (auto& bet : betButtons) {
+    if (!bet) continue;
+    const bool covered = WalletCovers(*bet);
+    bet->SetOffered(covered);
+    if (covered && !first) first = bet.get();
+  }
+  // Only a wallet below every bet has none covered; the level's own coin check keeps such a
+  // wallet from its question, and the smallest bet stands then.
+  if (!first && !betButtons.empty()) first = betButtons.front().get();
+  if (!isSetSelectMin || !first) return;
   first->object()->SetActive(true);
   for (auto& bet : betButtons)
     if (bet) bet->SetSelect(false);
@@ -344,7 +357,26 @@ void LevelManager::HideBetsNotSelect() {
     first->SetSelect(true);
     betSelected = engine::Ref<BetButton>(first);
   }
-  if (textYouBetOj) textYouBetOj->SetActive(true);
+  if (textYouBetOj) {
+    textYouBetOj->SetActive(true);
+    if (betSelected) PlaceYouBetBeside(*betSelected);
+  }
+}
+
+void LevelManager::PlaceYouBetBeside(BetButton& bet) {
+  auto* label = textYouBetOj->GetComponent<engine::RectTransform>();
+  auto* button = bet.object()->GetComponent<engine::RectTransform>();
+  if (!label || !button) return;
+  engine::Vec3 b[4], l[4];
+  button->GetWorldCorners(b);
+  label->GetWorldCorners(l);
+  const float width = l[2].x - l[0].x;
+  const float gap = label->rect().width > 0 ? 12 * width / label->rect().width : 0;  // 12 interface units
+  const engine::Vec3 pivot = label->position();
+  // The label's pivot keeps its place within the label's rect.
+  const float pivotFromLeft = pivot.x - l[0].x;
+  const float pivotFromCentreY = pivot.y - (l[0].y + l[2].y) / 2;
+  label->SetPosition({b[0].x - gap - width + pivotFromLeft, (b[0].y + b[2].y) / 2 + pivotFromCentreY, pivot.z});
 }
 
 void LevelManager::SetDefaultBets() {
@@ -352,17 +384,29 @@ void LevelManager::SetDefaultBets() {
     if (!bet) continue;
     bet->object()->SetActive(true);
     bet->SetSelect(false);
+    bet->SetOffered(true);
   }
   if (textYouBetOj) textYouBetOj->SetActive(false);
 }
 
+bool LevelManager::WalletCovers(const BetButton& bet) const {
+  const CoinManager* wallet = CoinManager::Instance();
+  return wallet && wallet->coinCurrent >= bet.valueBet;
+}
+
 void LevelManager::OnClickBet(BetButton* betButton) {
-  if (!betButton || betButton->isSelected) return;
+  if (!betButton || betButton->isSelected || !WalletCovers(*betButton)) return;
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::buttonSound, 0.8f, 0);
   betSelected = engine::Ref<BetButton>(betButton);
   for (auto& bet : betButtons)
     if (bet) bet->SetSelect(false);
   betButton->SetSelect(true);
+}
+
+void LevelManager::ClearQuestionForResult() {
+  HideQuestAndBets();
+  if (ButtonSelectManager* buttons = ButtonSelectManager::Instance())
+    for (ButtonSelect* choice : buttons->GetButtonsSelectActive()) choice->Hide();
 }
 
 void LevelManager::CloseUIOpenning() {

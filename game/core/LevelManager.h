@@ -148,14 +148,21 @@ class LevelManager : public engine::Component {
   void SetTextQuest(TypeTextQuest type);
   void ShowQuest();
   void HideQuestAndBets();
-  /// The bet panel shows; with `isSetSelectMin` the first bet is selected and in force.
+  /// The bet panel shows with the bets the wallet covers offered and the others disabled; with
+  /// `isSetSelectMin` the first bet the wallet covers is selected and in force.
   void ShowBets(bool isSetSelectMin);
-  /// At Play: only the selected bet stays visible (the first one when none is), "You bet" shows.
+  /// At Play: only the selected bet stays visible (the first one when none is), "You bet" shows
+  /// just before it on its line.
   void HideBetsNotSelect();
-  /// At teardown: every bet visible and unselected, "You bet" hidden; betSelected kept.
+  /// At teardown: every bet visible, offered and unselected, "You bet" hidden; betSelected kept.
   void SetDefaultBets();
-  /// A bet button's click handler.
+  /// A bet button's click handler; a bet the wallet cannot cover is refused.
   void OnClickBet(BetButton* betButton);
+  /// The wallet holds at least the bet's value.
+  bool WalletCovers(const BetButton& bet) const;
+  /// A result panel opens over the level: the question and the bets hide and the choice arrows go,
+  /// so that nothing of the question shows beside or under the panel's edges.
+  void ClearQuestionForResult();
   /// Hides the open result panel, if any.
   void CloseUIOpenning();
 
@@ -198,6 +205,8 @@ class LevelManager : public engine::Component {
   void OnLevelOpened();
   void ResetFlash();
   void StopLoopedAndEffects();
+  /// Puts "You bet" on the line of `bet`, ending just before it.
+  void PlaceYouBetBeside(BetButton& bet);
 
   std::shared_ptr<engine::LoadTask> loadingTask_;
 };

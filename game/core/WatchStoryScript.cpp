@@ -7,5 +7,6 @@ void WatchStoryScript::Show() {
 }
 
 void WatchStoryScript::Hide() {
-  if (animator) animator->Play("Hide");
+  // Replaying the hide clip on a hidden banner would flash it up for the clip's length.
+  if (animator && !animator->IsInState("Hide") && !animator->IsInState("Hidden")) animator->Play("Hide");
 }

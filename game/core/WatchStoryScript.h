@@ -16,5 +16,6 @@ class WatchStoryScript : public engine::Component {
   }
 
   void Show();
+  /// Plays "Hide" unless the banner is already hidden or hiding.
   void Hide();
 };

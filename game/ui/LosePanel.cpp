@@ -38,6 +38,7 @@ void LosePanel::SetCoinDeport(int countCoin) {
 
 void LosePanel::Show() {
   PopupBase::Show();
+  if (levelManager) levelManager->ClearQuestionForResult();
   isDeported = false;
   clickNextOrHome = false;
   taken_ = 0;

@@ -53,7 +53,8 @@ class LosePanel : public PopupBase {
 
   /// coinDeport and the text "-<N> <sprite=0>".
   void SetCoinDeport(int countCoin);
-  /// The base's; then nothing pressed, the loss pending.
+  /// The base's, the level's question cleared from under the panel; then nothing pressed, the loss
+  /// pending.
   void Show() override;
 
   void ClickNext();

@@ -3,6 +3,10 @@
 // audio listener paused: the music and sound switches, resume (or close) at the chosen play speed,
 // and home. One of close, resume and home is accepted per opening.
 //
+// In the game scene the panel sits inside the level interface, after the story banner, the
+// question, the bets and Play and before the HUD: it covers the question and its dimmer takes the
+// touches meant for it, while the HUD's replay and play speed stay above it and work as ever.
+//
 // Home tears the level down before the interstitial is asked for: an abandoned level must not run
 // on under the ad into its result check (which would save the level the player quit). The menu
 // shows in the ad's continuation.

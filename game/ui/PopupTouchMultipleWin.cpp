@@ -32,6 +32,7 @@ void PopupTouchMultipleWin::CallShowed() {
 }
 
 std::string PopupTouchMultipleWin::MoveTweenId() const { return std::to_string(object()->GetInstanceID()) + "move"; }
+std::string PopupTouchMultipleWin::AnnounceTweenId() const { return std::to_string(object()->GetInstanceID()) + "announce"; }
 
 void PopupTouchMultipleWin::StartMoveTriangle() {
   // A swing left from an earlier showing that was never tapped would fight this one.
@@ -69,6 +70,15 @@ void PopupTouchMultipleWin::OnFixedStep() {
   engine::Sequence s = engine::Tweens::Sequence(*this);
   s.AppendInterval(0.6f);
   s.AppendCallback([this] { AnnounceHit(); });
+  s.SetId(AnnounceTweenId());
+}
+
+void PopupTouchMultipleWin::StopPicking() {
+  canClickMulti = false;
+  canTrigger = false;
+  objectTap.reset();
+  engine::Tweens::Kill(MoveTweenId());
+  engine::Tweens::Kill(AnnounceTweenId());
 }
 
 void PopupTouchMultipleWin::AnnounceHit() {

@@ -67,9 +67,14 @@ class PopupTouchMultipleWin : public PopupBase {
   void ClickMultiple();
   /// The hit test while armed and nothing has been hit.
   void OnFixedStep() override;
+  /// The multiplier is settled: the pointer stops where it is, taps are refused until the next
+  /// showing, and a hit not yet announced is dropped.
+  void StopPicking();
 
   /// Id of the pointer's sequence: the picker object's instance id followed by "move".
   std::string MoveTweenId() const;
+  /// Id of the wait between a hit and its announcement.
+  std::string AnnounceTweenId() const;
 
  private:
   /// One pass from one end to the other; the next pass goes back.

@@ -43,6 +43,7 @@ void VictoryPanel::SetCoinGeted(int countCoin) {
 
 void VictoryPanel::Show() {
   PopupBase::Show();
+  if (levelManager) levelManager->ClearQuestionForResult();
   clickNextOrHome = false;
   clickRewardAds = false;
   isAddCoined = false;
@@ -88,6 +89,8 @@ void VictoryPanel::CallRewardAds(bool isWatched) {
   if (!isWatched || clickNextOrHome || clickRewardAds) return;
   clickRewardAds = true;
   rewardMultiple_ = std::max(popupInforOj ? popupInforOj->numberMultipleReward : 0, 1);
+  // From here a pick would announce a multiplier that is no longer paid.
+  if (popupTouchMultipleWin) popupTouchMultipleWin->StopPicking();
   if (canvasGroupMultipleReward) {
     canvasGroupMultipleReward->alpha = 0.3f;
     canvasGroupMultipleReward->interactable = false;

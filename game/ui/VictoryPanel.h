@@ -6,6 +6,7 @@
 //
 // The amount paid is the amount shown: the multiplier is fixed when the reward arrives (the text
 // and the coins use that one value), and one below 1 (no zone hit yet in this run) counts as 1.
+// The picker stops then, so that no later pick announces a multiplier that is not paid.
 // A win still pending is paid without the effect when the panel is destroyed (the application
 // closing with the panel open) and when the window loses focus, so a kill after the result check
 // cannot change the wallet's outcome; Next and Home then pay only what is still owed.
@@ -75,7 +76,8 @@ class VictoryPanel : public PopupBase {
 
   /// coinGeted and the text "+<N> <sprite=0>".
   void SetCoinGeted(int countCoin);
-  /// The base's; then nothing pressed, nothing watched, the win pending.
+  /// The base's, the level's question cleared from under the panel; then nothing pressed, nothing
+  /// watched, the win pending.
   void Show() override;
   /// The base's; the picker opens, the multiplier button is offered with its ad icon.
   void CallShowed() override;

@@ -10,6 +10,7 @@
 
 #include "IoTestProbe.h"
 #include "engine/core/World.h"
+#include "engine/core/Workers.h"
 #include "engine/io/AssetLoader.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
@@ -27,7 +28,6 @@ class AssetLoaderTest : public ::testing::Test {
   void SetUp() override {
     savedRoots = Paths::AssetRoots();
     Paths::SetAssetRoots({kRoot});
-    AssetLoader::SetDeterministic(true);
     iotest::hookLog = &hooks;
     Log::SetQuiet(true);
     Log::SetSink([this](Log::Level, const std::string& line) { logLines.push_back(line); });
@@ -36,7 +36,6 @@ class AssetLoaderTest : public ::testing::Test {
     Log::SetSink(nullptr);
     Log::SetQuiet(false);
     iotest::hookLog = nullptr;
-    AssetLoader::SetDeterministic(true);
     Paths::SetAssetRoots(savedRoots);
   }
   AssetLoader& loader() { return world.System<AssetLoader>(); }
@@ -193,7 +192,8 @@ TEST_F(AssetLoaderTest, AWholeSceneLoadBuildsEveryRootAtTheSceneRootAndAMissingF
 }
 
 TEST_F(AssetLoaderTest, InWindowModeThePollNeverBlocksAndTheLoadStillCompletes) {
-  AssetLoader::SetDeterministic(false);
+  engine::Workers pool(2, false);  // a window run's service: parses run on its threads
+  engine::Workers::Use use(pool);
   auto task = loader().InstantiateAsync(kProbe);
   // Bounded: the parse takes microseconds; the bound only keeps a broken loader from hanging.
   for (int frame = 0; frame < 5000 && !task->IsDone(); ++frame) {

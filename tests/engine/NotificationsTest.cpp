@@ -123,6 +123,19 @@ TEST_F(NotificationsTest, ChangesWithinAFrameAreWrittenOnceAndAServiceGoingAwayW
   EXPECT_EQ(pending[0].id(), 16);
 }
 
+TEST_F(NotificationsTest, ATitleCutInsideACharacterIsSavedWithItsBadByteReplaced) {
+  {
+    engine::DeferredSaves::Scope frame;
+    NotificationManager& m = Launch();
+    Schedule(m, "Caf\xc3", 60min);  // "Café" cut inside its last character
+    Schedule(m, "kept", 30min);
+  }
+  const auto& pending = Launch().Service().pending();
+  ASSERT_EQ(pending.size(), 2u);
+  EXPECT_EQ(pending[0].notification.title, "Caf\xef\xbf\xbd");
+  EXPECT_EQ(pending[1].notification.title, "kept");
+}
+
 TEST_F(NotificationsTest, CancelOfAnUnknownOrStaleIdChangesNothing) {
   NotificationManager& m = Launch();
   Schedule(m, "a", 60min);

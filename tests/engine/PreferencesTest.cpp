@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,6 +152,30 @@ TEST_F(PreferencesTest, SavesWithinAScopeAreWrittenOnceWhenTheOutermostScopeClos
   EXPECT_EQ(Preferences::GetString("playerName"), "Ann");
   EXPECT_EQ(Preferences::GetInt("isMusic", 1), 0);
   EXPECT_FALSE(fs::exists(Sibling(".tmp")));
+}
+
+TEST_F(PreferencesTest, AStringCutInsideACharacterNeitherStopsTheFrameNorLosesTheValuesSetWithIt) {
+  using engine::DeferredSaves;
+  const std::string name = "Zo\xc3\xab";         // "Zoë"
+  const std::string cut = name.substr(0, 3);    // ends inside the two-byte character
+  bool otherWritten = false;
+  int otherOwner = 0, throwingOwner = 0;
+  {
+    DeferredSaves::Scope frame;
+    Preferences::SetInt("coinTotal", 120);
+    Preferences::SetString("playerName", cut);
+    Preferences::SetString("\xff", "bad key");
+    Preferences::Save();
+    // Another save of the same batch that throws, and one that does not: the batch goes on.
+    DeferredSaves::Request(&throwingOwner, [] { throw std::runtime_error("disk on fire"); });
+    DeferredSaves::Request(&otherOwner, [&otherWritten] { otherWritten = true; });
+  }
+  EXPECT_TRUE(otherWritten);
+  EXPECT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors.front());
+  Preferences::Open(file);
+  EXPECT_EQ(Preferences::GetInt("coinTotal"), 120);
+  EXPECT_EQ(Preferences::GetString("playerName"), "Zo\xef\xbf\xbd") << "the bad byte reads as U+FFFD";
+  EXPECT_EQ(Preferences::GetString("\xef\xbf\xbd"), "bad key");
 }
 
 TEST_F(PreferencesTest, ReopeningWritesAWaitingSaveToTheFileItWasAskedFor) {

@@ -307,3 +307,11 @@ TEST_F(WorldTest, FixedStepCountsFollowTheTimeScale) {
     EXPECT_EQ(w.time().fixedStepCount, c.steps) << "time scale " << c.scale;
   }
 }
+
+// A second registration would free the first type while an index still points at it: the program
+// stops at once, in release builds too (the check is no assert).
+TEST(RegistryDeathTest, AComponentTypeRegisteredTwiceEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(Registry::Instance().Register<Recorder>("TestRecorder"), "\"TestRecorder\" registered twice");
+  EXPECT_DEATH(Registry::Instance().Register<Recorder>("TestRecorderAgain"), "registered twice");
+}

@@ -49,7 +49,7 @@ class MenuSceneFixture : public UiSceneFixture {
     nlohmann::json scene = nlohmann::json::parse(in);
     const std::set<std::string> roots{"LevelManager", "Canvas"};
     const std::set<std::string> parts{"CoinCounter", "PanelMainMenu", "PanelOtherMode", "PanelSetting",
-                                      "PanelFreeGift", "PanelPause", "LevelUI", "PopupNotification",
+                                      "PanelFreeGift", "LevelUI", "PopupNotification",
                                       "NotEnoughCoins", "EffectCoin", "LoadingManager", "VictoryPanel",
                                       "LosePanel", "RateUs"};
     nlohmann::json kept = nlohmann::json::array();

@@ -1,7 +1,10 @@
 // The main menu and the other-modes panel: the notice past a mode's last level, the menu music,
 // the banner flag, the side-mode unlocks (exact price, one coin short, the free-gift answer, a
 // restart, no double charge) and the locked look.
+#include <cmath>
+
 #include "engine/io/Preferences.h"
+#include "engine/render/FrameSinks.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/core/AudioManager.h"
@@ -17,6 +20,7 @@
 #include "game/ui/PanelOtherMode.h"
 #include "game/ui/PopupNotification.h"
 #include "tests/game/MenuSceneFixture.h"
+#include "tests/game/ScreenChecks.h"
 
 using engine::Preferences;
 
@@ -144,4 +148,54 @@ TEST_F(MenuTest, OneCoinShortOpensNotEnoughCoinsWhoseFreeGiftAnswerOpensTheGift)
   Frames(2);
   EXPECT_FALSE(PanelFreeGift::instance->isOpenning);
   EXPECT_FALSE(love->isUnlocked());
+}
+
+namespace {
+/// The colour of a screen pixel (origin bottom-left) of a rendered frame.
+engine::Color PixelAt(const engine::Bitmap& image, float x, float y) {
+  return image.ColorAt(int(x), image.height() - 1 - int(y));
+}
+bool SameColour(engine::Color a, engine::Color b) {
+  return std::fabs(a.r - b.r) < 0.02f && std::fabs(a.g - b.g) < 0.02f && std::fabs(a.b - b.b) < 0.02f;
+}
+}  // namespace
+
+TEST_F(MenuTest, LockedModeCardsKeepTheirRoundedCornersAndTheirTitlesClearOfTheIconFrames) {
+  Load();
+  ShowAndWait(other);
+  engine::OffscreenRenderer offscreen(1920, 1080);
+  const engine::Bitmap& image = offscreen.Render(world());
+  SaveShotIfAsked(image, "other-modes-panel");
+  for (ButtonsOtherMode* mode : {other->buttonLifeStory.get(), other->buttonLoveStory.get(), other->buttonPhysical.get()}) {
+    SCOPED_TRACE(mode->textTitle->text);
+    ASSERT_TRUE(mode->unlockOj->activeInHierarchy()) << "locked";
+    const engine::Rect card = ScreenRect(mode->object());
+    // Inside the card's rect, outside its rounded outline, the panel shows as it does beside the card.
+    for (float x : {card.x + 3, card.x + card.width - 3})
+      EXPECT_TRUE(SameColour(PixelAt(image, x, card.y + card.height - 3),
+                             PixelAt(image, x < card.x + card.width / 2 ? card.x - 8 : card.x + card.width + 8,
+                                     card.y + card.height - 3)))
+          << "top corner at x " << x;
+    engine::Object* frame = mode->object()->Find("IconFrame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(Encloses(ScreenRect(frame), ScreenRect(mode->object()->Find("Icon"))));
+    EXPECT_FALSE(Overlap(ScreenRect(frame), ScreenRect(mode->textTitle->object())));
+    EXPECT_FALSE(Overlap(ScreenRect(mode->textTitle->object()), ScreenRect(mode->buttonUnlockMode->object())));
+  }
+}
+
+TEST_F(MenuTest, TheFreeGiftsColumnsStandApartDownToTheirFoot) {
+  Load();
+  PanelFreeGift* gift = PanelFreeGift::instance.get();
+  ShowAndWait(gift);
+  engine::OffscreenRenderer offscreen(1920, 1080);
+  const engine::Bitmap& image = offscreen.Render(world());
+  SaveShotIfAsked(image, "free-gift-panel");
+  const engine::Rect free = ScreenRect(gift->textCoinTakeFree->object()->parent());
+  const engine::Rect ads = ScreenRect(gift->textCoinTakeAds->object()->parent());
+  ASSERT_LT(free.x + free.width, ads.x);
+  const float x = (free.x + free.width + ads.x) / 2;
+  const engine::Color top = PixelAt(image, x, free.y + free.height - 2);
+  for (float y = free.y + free.height - 2; y > free.y + 2; y -= 4)
+    ASSERT_TRUE(SameColour(PixelAt(image, x, y), top)) << "the gap between the columns changes at y " << y;
 }

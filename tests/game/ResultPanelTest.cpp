@@ -8,6 +8,7 @@
 
 #include "engine/io/Log.h"
 #include "engine/io/SceneFile.h"
+#include "engine/render/FrameSinks.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -19,6 +20,7 @@
 #include "game/ui/PopupNotification.h"
 #include "game/ui/RateUs.h"
 #include "game/ui/VictoryPanel.h"
+#include "tests/game/ScreenChecks.h"
 #include "tests/game/UiSceneFixture.h"
 
 using engine::Object;
@@ -230,6 +232,41 @@ TEST_F(ResultPanelTest, TheWinPaidIsTheAmountShown) {
     EXPECT_EQ(SavedInt(DataGame::coinTotal), 100 + c.paid) << "saved at once: " << c.what;
     ASSERT_GE(StepUntil([this] { return !victory_->isOpenning; }), 0);
     EXPECT_EQ(Wallet().textCoin->text, std::to_string(100 + c.paid)) << "the counter once the coins landed";
+  }
+}
+
+TEST_F(ResultPanelTest, OnceTheRewardIsSettledThePointerStopsAndNoLaterPickIsAnnounced) {
+  enum class Before { Nothing, ATapStillBeingTested };
+  for (Before before : {Before::Nothing, Before::ATapStillBeingTested}) {
+    SCOPED_TRACE(int(before));
+    SetWallet(100);
+    victory_->popupInforOj->numberMultipleReward = 0;
+    ShowWin(20);
+    if (before == Before::ATapStillBeingTested) {
+      picker_->ClickMultiple();
+      Object* pointer = picker_->triangleOj.get();
+      pointer->transform().SetPosition({ZoneX("2"), pointer->transform().position().y, 0});
+      StepFor(0.1);  // zone 2 is hit; its announcement is 0.6 s away
+      ASSERT_TRUE(picker_->objectTap);
+    }
+    victory_->CallRewardAds(true);
+    EXPECT_EQ(victory_->textCoinGeted->text, "+20 <sprite=0>") << "x1: no pick yet";
+    Object* pointer = picker_->triangleOj.get();
+    const float x = pointer->transform().position().x;
+    StepFor(0.3);
+    EXPECT_FLOAT_EQ(pointer->transform().position().x, x) << "the pointer stopped";
+    Tap(picker_->buttonClickMultiple->object());
+    StepFor(1.0);
+    if (before == Before::Nothing) {
+      engine::OffscreenRenderer offscreen(1280, 720);
+      SaveShotIfAsked(offscreen.Render(world()), "win-panel-after-reward");
+    }
+    EXPECT_FALSE(victory_->popupInforOj->isOpenning) << "nothing announced";
+    EXPECT_EQ(victory_->popupInforOj->numberMultipleReward, 0);
+    EXPECT_EQ(victory_->textCoinGeted->text, "+20 <sprite=0>");
+    Tap(victory_->buttonNextLevel->object());
+    EXPECT_EQ(Wallet().coinCurrent, 120);
+    ASSERT_GE(StepUntil([this] { return !victory_->isOpenning; }), 0);
   }
 }
 

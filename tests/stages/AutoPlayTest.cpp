@@ -107,6 +107,29 @@ TEST_F(AutoPlayTest, ShotsAreWrittenAtTheQuestionAndTheResult) {
   }
 }
 
+TEST_F(AutoPlayTest, AReportHoldsOnlyItsOwnLevelsDeathsAndNoPose) {
+  // Life level 5 follows level 4 after Next; its sleeper lies in the "Dead" loop from its first
+  // second, as a pose, and only his neighbour dies.
+  autoplay::PlayRequest request = Request("normalHumanDrink");
+  request.mode = ModeGame::LifeGame;
+  request.level = 4;
+  const autoplay::PlayReport four = autoplay::Play(request);
+  ASSERT_TRUE(four.error.empty()) << four.error;
+  ASSERT_TRUE(four.nextTapped);
+  ASSERT_FALSE(four.deaths.empty());
+  for (const autoplay::Death& d : four.deaths) {
+    EXPECT_LE(d.time, four.resultTime) << d.field << " died after the result, in the next level";
+    EXPECT_NE(d.field, "normalHumanLeft");
+  }
+  request.level = 5;
+  request.pick = "normalHumanRight";
+  const autoplay::PlayReport five = autoplay::Play(request);
+  ASSERT_TRUE(five.error.empty()) << five.error;
+  ASSERT_EQ(five.deaths.size(), 1u) << five.ToJson()["deaths"].dump();
+  EXPECT_EQ(five.deaths[0].field, "normalHumanRight");
+  EXPECT_TRUE(five.deaths[0].afterPlay);
+}
+
 TEST_F(AutoPlayTest, FailedPlaysSayWhy) {
   struct Case {
     const char* what;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "engine/io/Paths.h"
 #include "engine/io/Preferences.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameSinks.h"
 #include "engine/render/Screen.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/ui/RectTransform.h"
@@ -37,6 +39,7 @@
 #include "game/core/LoadingManager.h"
 #include "game/ui/PanelMainMenu.h"
 #include "stages/TestStage.h"
+#include "tests/game/ScreenChecks.h"
 
 class LevelLoopFixture : public ::testing::Test {
  protected:
@@ -171,6 +174,12 @@ class LevelLoopFixture : public ::testing::Test {
           p->audioSource() && p->audioSource()->clip() && p->audioSource()->clip()->name() == "Sounds/" + path)
         ++n;
     return n;
+  }
+  /// The frame as a 1280 x 720 window draws it, saved when STORYBET_SHOTS names a folder.
+  void Shot(const std::string& name) {
+    if (!std::getenv("STORYBET_SHOTS")) return;
+    engine::OffscreenRenderer offscreen(1280, 720);
+    SaveShotIfAsked(offscreen.Render(*world_), name);
   }
   bool Logged(const std::string& line) const {
     return std::find(logLines.begin(), logLines.end(), line) != logLines.end();

@@ -14,9 +14,9 @@ void StandInCharacter::OnCreate() {
     buttonSelect = engine::Ref<ButtonSelect>(manager->GetButtonSelect(GetInstanceID(), object(), isCorrect, 120, 245, 2.4f));
 }
 
-void StandInCharacter::SetActionCharacter(const std::string& name, bool loop) {
+engine::TrackEntry StandInCharacter::SetActionCharacter(const std::string& name, bool loop) {
   animAction = name;
-  if (skeletonAnimation) skeletonAnimation->SetAnimation(0, name, loop);
+  return skeletonAnimation ? skeletonAnimation->SetAnimation(0, name, loop) : engine::TrackEntry();
 }
 
 void StandInCharacter::AddActionCharacter(const std::string& name, bool loop, float delay) {

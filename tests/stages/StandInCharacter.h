@@ -34,7 +34,7 @@ class StandInCharacter : public engine::Component {
 
   static constexpr float kVanishSeconds = 1.0f;
 
-  void SetActionCharacter(const std::string& name, bool loop);
+  engine::TrackEntry SetActionCharacter(const std::string& name, bool loop);
   void AddActionCharacter(const std::string& name, bool loop, float delay);
   void ExploreBlood(float height);
   void TurnOffEmoji(bool) { emojiOff = true; }

@@ -81,4 +81,21 @@ TEST_F(TutorialTest, AHandOverPlayFollowsABetUnlessPlayComesFirst) {
   EXPECT_FALSE(tutorial()->isQuesting);
 }
 
+TEST_F(TutorialTest, TheBetHintReadsClearOfTheQuestionTheBetsAndPlay) {
+  StartTutorial();
+  StepFor(2.3);
+  TapChoice(monsterChoice());
+  StepFor(0.6);
+  TapBet(1);  // Play shows beside the hint
+  StepFor(0.4);
+  engine::Object* hint = levels()->textChooseABet.get();
+  ASSERT_TRUE(hint->activeInHierarchy());
+  Shot("tutorial-bet-hint");
+  const engine::Rect h = ScreenRect(hint);
+  EXPECT_TRUE(h.x >= 0 && h.y >= 0 && h.x + h.width <= 1920 && h.y + h.height <= 1080) << "on the screen";
+  EXPECT_FALSE(Overlap(h, ScreenRect(levels()->questUIAnim->object()))) << "the question plate";
+  EXPECT_FALSE(Overlap(h, ScreenRect(levels()->buttonPlay->object()))) << "Play";
+  for (auto& bet : levels()->betButtons) EXPECT_FALSE(Overlap(h, ScreenRect(bet->object()))) << bet->valueBet;
+}
+
 }  // namespace

@@ -49,8 +49,10 @@ constexpr float kMinOverlap = 0.02f;
 constexpr double kMinSpell = 0.15;
 /// A dying figure may be this much hidden (outside the screen or under the question).
 constexpr float kDeathHiddenShare = 0.25f;
-/// Below this alpha a graphic shows nothing.
+/// Below this alpha a bubble or an arrow shows nothing.
 constexpr float kVisibleAlpha = 0.05f;
+/// Below this alpha a HUD element no longer hides what is under it (it is fading in or out).
+constexpr float kCoveringAlpha = 0.5f;
 /// Laid-out text may pass its balloon by this much (interface units) before it counts.
 constexpr float kTextSlack = 0.5f;
 
@@ -107,6 +109,10 @@ struct UiPiece {
   engine::Ref<engine::Canvas> canvas;
   engine::Ref<engine::Graphic> graphic;  // empty: the object's own activity decides
   std::vector<engine::Ref<engine::CanvasGroup>> groups;
+  /// The local rect of an element stretched over its parent, laid out once (the HUD does not
+  /// resize); an element with one anchor point is sized by its own fields, read every frame.
+  engine::Rect stretchedRect;
+  bool stretched = false;
 
   static UiPiece Of(engine::Object* o) {
     UiPiece p;
@@ -115,25 +121,37 @@ struct UiPiece {
     p.rect = engine::Ref<engine::RectTransform>(o->GetComponent<engine::RectTransform>());
     p.canvas = engine::Ref<engine::Canvas>(engine::Canvas::NearestCanvasOf(*o));
     p.groups = GroupsOver(o);
+    if (p.rect) {
+      p.stretched = p.rect->anchorMin.x != p.rect->anchorMax.x || p.rect->anchorMin.y != p.rect->anchorMax.y;
+      if (p.stretched) p.stretchedRect = p.rect->rect();
+    }
     return p;
   }
 
-  bool Shown() const {
+  /// The rect in local units, without laying out the parents again.
+  engine::Rect LocalRect() const {
+    if (stretched) return stretchedRect;
+    const engine::Vec2 size = rect->sizeDelta;
+    return {-rect->pivot.x * size.x, -rect->pivot.y * size.y, size.x, size.y};
+  }
+
+  bool Shown(float minAlpha = kVisibleAlpha) const {
     if (!object || !object->activeInHierarchy() || !rect || !canvas) return false;
     float alpha = GroupAlpha(groups);
     if (graphic) {
       if (!graphic->enabled()) return false;
       alpha *= graphic->color.a;
     }
-    return alpha > kVisibleAlpha;
+    return alpha > minAlpha;
   }
 
   Box ScreenBox() const {
-    engine::Vec3 corners[4];
-    rect->GetWorldCorners(corners);
+    const engine::Rect r = LocalRect();
+    const engine::Affine2D toWorld = object->transform().LocalToWorld();
     Box b = Box::Inverted();
-    for (const engine::Vec3& c : corners) {
-      const engine::Vec2 s = canvas->UiToScreenPoint(c);
+    for (engine::Vec2 c : {engine::Vec2{r.x, r.y}, engine::Vec2{r.x, r.y + r.height},
+                           engine::Vec2{r.x + r.width, r.y + r.height}, engine::Vec2{r.x + r.width, r.y}}) {
+      const engine::Vec2 s = canvas->UiToScreenPoint(toWorld.Apply({c.x, c.y, 0}));
       b.Add(s.x, s.y);
     }
     return b;
@@ -372,14 +390,15 @@ struct StagingCheck::Impl {
     shownCovers.clear();
     for (const Cover& c : covers)
       for (const UiPiece& p : c.pieces)
-        if (p.Shown())
+        if (p.Shown(kCoveringAlpha))
           if (Box b = p.ScreenBox(); !b.empty()) shownCovers.push_back({c.name, b});
   }
 
   /// The balloon's laid-out text passes its rectangle (measured again only when it changed).
   bool Overflows(BubbleWatch& w) {
     if (!w.text || !w.balloon.rect) return false;
-    const engine::Vec2 size = w.balloon.rect->size();
+    const engine::Rect r = w.balloon.LocalRect();
+    const engine::Vec2 size{r.width, r.height};
     if (w.text->text != w.measuredText || size.x != w.measuredSize.x || size.y != w.measuredSize.y) {
       w.measuredText = w.text->text;
       w.measuredSize = size;
@@ -465,7 +484,7 @@ struct StagingCheck::Impl {
     if (questionCover >= 0) {
       const Box inside = b.Intersect(screen);
       for (const UiPiece& p : covers[questionCover].pieces)
-        if (p.Shown()) underQuestion = std::max(underQuestion, inside.Intersect(p.ScreenBox()).area() / b.area());
+        if (p.Shown(kCoveringAlpha)) underQuestion = std::max(underQuestion, inside.Intersect(p.ScreenBox()).area() / b.area());
     }
     if (outside + underQuestion <= kDeathHiddenShare) return;
     Track t{kFigureOffScreen, OwnerName(figure), outside >= underQuestion ? screenName : questionName};

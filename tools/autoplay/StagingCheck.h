@@ -6,8 +6,9 @@
 // from pixels.
 //
 // Each finding is one (kind, who, with): who names the character by its stage field, with names
-// the other character, the HUD element or "screen". Overlaps under 2% of the smaller rectangle
-// and spells shorter than 0.15 s are left out (a bubble sliding past is fine); a finding's time is
+// the other character, the HUD element or "screen". Overlaps under 2% of the smaller rectangle,
+// spells shorter than 0.15 s (a bubble sliding past is fine) and HUD elements less than half
+// opaque (fading in or out, as the banner does when the question opens) are left out; a finding's time is
 // the start of its first spell and its duration the sum of its spells. A death is a moment: its
 // finding has no duration.
 //

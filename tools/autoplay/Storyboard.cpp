@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kRenderWidth = 1280, kRenderHeight = 720;
 /// Each cell is the render scaled down by this whole factor (box filtered).
-constexpr int kShrink = 4;
+constexpr int kShrink = 3;
 constexpr int kCellWidth = kRenderWidth / kShrink, kCellHeight = kRenderHeight / kShrink;
 constexpr int kColumns = 6;
 constexpr int kGap = 4, kLabelHeight = 18, kTitleHeight = 28;

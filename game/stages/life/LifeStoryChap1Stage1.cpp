@@ -5,10 +5,6 @@
 
 STORYBET_REGISTER_COMPONENT(LifeStoryChap1Stage1, "LifeStoryChap1Stage1")
 
-namespace {
-void FaceRight(HumanNormal& man) { man.object()->transform().SetLocalScale({1, 1, 1}); }
-}  // namespace
-
 void LifeStoryChap1Stage1::OnCreate() {
   ChapStageBase::OnCreate();
   stepAction = StepAction::Step1;
@@ -36,7 +32,7 @@ engine::Routine LifeStoryChap1Stage1::RunStep() {
     case StepAction::Step1:
       left->SetActionCharacter(HumanNormal::typingAnim, true);
       right->SetActionCharacter(HumanNormal::typingAnim, true);
-      if (audio) soundTyping = engine::Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::typingSound, 1, 0));
+      soundTyping = Loop(DataGame::typingSound);
       GetSequence().AppendInterval(2).AppendCallback(EndStep());
       break;
     case StepAction::Step2:
@@ -47,7 +43,7 @@ engine::Routine LifeStoryChap1Stage1::RunStep() {
           .AppendCallback([this] {
             if (normalHumanLeft) normalHumanLeft->TurnOnEmoji(CharacterEmoji::SlightySmile, 0);
             if (normalHumanRight) normalHumanRight->TurnOnEmoji(CharacterEmoji::HardUnderstand, 0.4f);
-            if (AudioManager* a = AudioManager::Instance()) a->PlayEffect(DataGame::coughSound, 0.8f, 0);
+            Effect(DataGame::coughSound);
           })
           .AppendInterval(2)
           .AppendCallback(EndStep());
@@ -55,7 +51,7 @@ engine::Routine LifeStoryChap1Stage1::RunStep() {
     case StepAction::Step3: {
       if (soundTyping) soundTyping->Stop();
       right->SetActionCharacter(HumanNormal::walkAnim, true);
-      if (audio) soundWalk = engine::Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::walkSound, 1, 0));
+      soundWalk = Loop(DataGame::walkSound);
       const float targetX = left->object()->transform().position().x - 2;
       const engine::Ref<engine::Object> walker(right->object());
       GetSequence()
@@ -64,7 +60,7 @@ engine::Routine LifeStoryChap1Stage1::RunStep() {
           .AppendCallback([this] {
             if (soundWalk) soundWalk->Pause();
             if (!normalHumanRight || !normalHumanLeft) return;
-            FaceRight(*normalHumanRight);
+            Face(*normalHumanRight, Side::Right);
             normalHumanRight->SetActionCharacter(HumanNormal::commandAnim, true);
             normalHumanRight->TurnOnEmoji(CharacterEmoji::NoSmoking, 0.2f);
             normalHumanLeft->TurnOnEmoji(CharacterEmoji::Uncomfortable2, 0.6f);
@@ -81,7 +77,7 @@ engine::Routine LifeStoryChap1Stage1::RunStep() {
       left->TurnOffEmoji(true);
       right->TurnOffEmoji(true);
       right->TurnOnEmoji(CharacterEmoji::Angry, 1);
-      FaceRight(*right);
+      Face(*right, Side::Right);
       right->SetActionCharacter(HumanNormal::walkAnim, true);
       if (soundWalk) soundWalk->UnPause();
       GetSequence()
@@ -121,8 +117,8 @@ void LifeStoryChap1Stage1::PickUpNormalHuman(engine::TrackEntry /*trackEntry*/, 
 
 void LifeStoryChap1Stage1::OnChairContact() {
   if (!normalHumanLeft) return;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::fireExplosionSound, 0.8f, 0);
+  Effect(DataGame::fireExplosionSound);
   DeathRoutine(*normalHumanLeft);
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::crashSound, 0.8f, 0);
+  Effect(DataGame::crashSound);
   ShowEnd();
 }

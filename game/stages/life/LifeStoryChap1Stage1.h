@@ -35,12 +35,12 @@ class LifeStoryChap1Stage1 : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("normalHumanLeft", &LifeStoryChap1Stage1::normalHumanLeft);
-    f.Add("normalHumanRight", &LifeStoryChap1Stage1::normalHumanRight);
-    f.Add("pointMoveRightHuman", &LifeStoryChap1Stage1::pointMoveRightHuman);
-    f.Add("handNormalRight", &LifeStoryChap1Stage1::handNormalRight);
-    f.Add("chairRight", &LifeStoryChap1Stage1::chairRight);
-    f.Add("chairLeft", &LifeStoryChap1Stage1::chairLeft);
+    f.Add("normalHumanLeft", &LifeStoryChap1Stage1::normalHumanLeft, engine::Required);
+    f.Add("normalHumanRight", &LifeStoryChap1Stage1::normalHumanRight, engine::Required);
+    f.Add("pointMoveRightHuman", &LifeStoryChap1Stage1::pointMoveRightHuman, engine::Required);
+    f.Add("handNormalRight", &LifeStoryChap1Stage1::handNormalRight, engine::Required);
+    f.Add("chairRight", &LifeStoryChap1Stage1::chairRight, engine::Required);
+    f.Add("chairLeft", &LifeStoryChap1Stage1::chairLeft, engine::Required);
   }
 
   void OnCreate() override;

@@ -9,7 +9,6 @@ namespace {
 namespace Tweens = engine::Tweens;
 using engine::Ref;
 
-float X(const Ref<engine::Object>& point) { return point->transform().position().x; }
 template <class C>
 Ref<engine::Object> Of(const Ref<C>& who) {
   return Ref<engine::Object>(who ? who->object() : nullptr);
@@ -143,7 +142,7 @@ engine::Routine LifeStoryChap1Stage10::RunStep() {
           .Append(Tweens::MoveX(Of(humanNormalGirl), seatX + 1, 1))
           .AppendCallback([this] {
             if (soundWalk) soundWalk->Pause();
-            if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::kickSound, 0.8f, 0);
+            Effect(DataGame::kickSound);
             if (!humanNormalGirl) return;
             humanNormalGirl->SetActionCharacter(HumanPrincess::kickAnim, false)
                 .OnEvent(*this, [this](engine::TrackEntry, const engine::AnimationEvent&) { KickLands(); });
@@ -175,7 +174,7 @@ engine::Routine LifeStoryChap1Stage10::RunStep() {
 }
 
 void LifeStoryChap1Stage10::KickLands() {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::deadBoySound, 0.8f, 0);
+  Effect(DataGame::deadBoySound);
   if (!humanNormalLeft || !pointGirlMoveGiveWayTo) return;
   QuickDeath::Play(*humanNormalLeft);
   // The knock-back lands on the floor line, not at his seated height.

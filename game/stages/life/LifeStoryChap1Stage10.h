@@ -34,12 +34,12 @@ class LifeStoryChap1Stage10 : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanNormalSitLeft", &LifeStoryChap1Stage10::humanNormalSitLeft);
-    f.Add("humanNormalGirl", &LifeStoryChap1Stage10::humanNormalGirl);
-    f.Add("humanNormalLeft", &LifeStoryChap1Stage10::humanNormalLeft);
-    f.Add("humanNormalRight", &LifeStoryChap1Stage10::humanNormalRight);
-    f.Add("pointGirlMoveGiveWayTo", &LifeStoryChap1Stage10::pointGirlMoveGiveWayTo);
-    f.Add("pointGirlSit", &LifeStoryChap1Stage10::pointGirlSit);
+    f.Add("humanNormalSitLeft", &LifeStoryChap1Stage10::humanNormalSitLeft, engine::Required);
+    f.Add("humanNormalGirl", &LifeStoryChap1Stage10::humanNormalGirl, engine::Required);
+    f.Add("humanNormalLeft", &LifeStoryChap1Stage10::humanNormalLeft, engine::Required);
+    f.Add("humanNormalRight", &LifeStoryChap1Stage10::humanNormalRight, engine::Required);
+    f.Add("pointGirlMoveGiveWayTo", &LifeStoryChap1Stage10::pointGirlMoveGiveWayTo, engine::Required);
+    f.Add("pointGirlSit", &LifeStoryChap1Stage10::pointGirlSit, engine::Required);
   }
 
   void OnCreate() override;

@@ -11,9 +11,6 @@ namespace {
 using engine::Ref;
 namespace Tweens = engine::Tweens;
 
-Ref<engine::Object> Of(HumanNormal* man) { return Ref<engine::Object>(man->object()); }
-float X(const Ref<engine::Object>& point) { return point->transform().position().x; }
-void Face(HumanNormal* man, float x) { man->object()->transform().SetLocalScale({x, 1, 1}); }
 void HideChoice(HumanNormal* man) {
   if (man && man->buttonSelect) man->buttonSelect->Hide();
 }
@@ -48,7 +45,6 @@ void LifeStoryChap1Stage2::BehindDoors(HumanNormal* man) {
 
 engine::Routine LifeStoryChap1Stage2::RunStep() {
   isRunningStep = true;
-  AudioManager* audio = AudioManager::Instance();
   HumanNormal* left1 = normalHumanLeft1.get();
   HumanNormal* right1 = normalHumanRight1.get();
   HumanNormal* left2 = normalHumanLeft2.get();
@@ -61,7 +57,7 @@ engine::Routine LifeStoryChap1Stage2::RunStep() {
   const Ref<ElevatorScript> liftL = elevatorLeft, liftR = elevatorRight;
   switch (stepAction) {
     case StepAction::Step1:  // calling the lifts
-      if (audio) soundWalk = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::walkSound, 1, 0));
+      soundWalk = Loop(DataGame::walkSound);
       for (HumanNormal* man : {left1, right1}) {
         man->SetActionCharacter(HumanNormal::walkAnim, true);
         man->TurnOnEmoji(CharacterEmoji::SlightySmile, 0);
@@ -69,8 +65,8 @@ engine::Routine LifeStoryChap1Stage2::RunStep() {
       liftL->SetTextNumberOfFloor(3);
       liftR->SetTextNumberOfFloor(3);
       GetSequence()
-          .Append(Tweens::MoveX(Of(left1), X(pointClickUpLeft), 1))
-          .Join(Tweens::MoveX(Of(right1), X(pointClickUpRight), 1))
+          .Append(Tweens::MoveX(Target(*left1), X(pointClickUpLeft), 1))
+          .Join(Tweens::MoveX(Target(*right1), X(pointClickUpRight), 1))
           .AppendCallback([this, l1, r1, liftL, liftR] {
             if (soundWalk) soundWalk->Pause();
             if (l1) Press(*l1, [liftL] { if (liftL) liftL->ActiveUpButton(); });
@@ -100,16 +96,16 @@ engine::Routine LifeStoryChap1Stage2::RunStep() {
       const float yL = left1->object()->transform().position().y;
       const float yR = right1->object()->transform().position().y;
       GetSequence()
-          .Append(Tweens::MoveX(Of(left1), X(pointClickInElevatorLeft), 1))
-          .Join(Tweens::MoveX(Of(right1), X(pointClickInElevatorRight), 1))
-          .Append(Tweens::MoveY(Of(left1), yL + 0.1f, 0))
-          .Join(Tweens::MoveY(Of(right1), yR + 0.1f, 0))
+          .Append(Tweens::MoveX(Target(*left1), X(pointClickInElevatorLeft), 1))
+          .Join(Tweens::MoveX(Target(*right1), X(pointClickInElevatorRight), 1))
+          .Append(Tweens::MoveY(Target(*left1), yL + 0.1f, 0))
+          .Join(Tweens::MoveY(Target(*right1), yR + 0.1f, 0))
           .AppendCallback([this, l1, r1, liftL, liftR] {
             if (!l1 || !r1) return;
             BehindDoors(l1.get());
             BehindDoors(r1.get());
-            Face(l1.get(), -1);  // both turn to face out
-            Face(r1.get(), 1);
+            Face(*l1, Side::Left);  // both turn to face out
+            Face(*r1, Side::Right);
             Press(*l1, [liftL] { if (liftL) liftL->ActiveCloseButton(); });
             Press(*r1, [liftR] { if (liftR) liftR->ActiveCloseButton(); });
           })
@@ -128,8 +124,8 @@ engine::Routine LifeStoryChap1Stage2::RunStep() {
         man->SetActionCharacter(HumanNormal::walkAnim, true);
       }
       GetSequence()
-          .Append(Tweens::MoveX(Of(left2), X(pointClickUpLeft), 2))
-          .Join(Tweens::MoveX(Of(right2), X(pointClickUpRight), 2))
+          .Append(Tweens::MoveX(Target(*left2), X(pointClickUpLeft), 2))
+          .Join(Tweens::MoveX(Target(*right2), X(pointClickUpRight), 2))
           .AppendCallback([this, l2, r2, liftL, liftR] {
             if (soundWalk) soundWalk->Pause();
             if (l2) Press(*l2, [liftL] { if (liftL) liftL->ActiveUpButton(); });
@@ -195,13 +191,13 @@ engine::Routine LifeStoryChap1Stage2::RunStep() {
       if (soundWalk) soundWalk->UnPause();
       const float y2 = left2->object()->transform().position().y;
       GetSequence()
-          .Append(Tweens::MoveX(Of(left2), X(pointClickInElevatorLeft) + 1.5f, 1))
-          .Append(Tweens::MoveY(Of(left2), y2 + 0.1f, 0))
+          .Append(Tweens::MoveX(Target(*left2), X(pointClickInElevatorLeft) + 1.5f, 1))
+          .Append(Tweens::MoveY(Target(*left2), y2 + 0.1f, 0))
           .AppendCallback([this, l2] {
             if (soundWalk) soundWalk->Stop();
             if (!l2) return;
             BehindDoors(l2.get());
-            Face(l2.get(), -1);
+            Face(*l2, Side::Left);
             l2->SetActionCharacter(HumanNormal::idleAnim, true);
           });
       Press(*right1, [liftR] {
@@ -268,10 +264,8 @@ engine::Routine LifeStoryChap1Stage2::RunStep() {
             if (r2) r2->TurnOnEmoji(CharacterEmoji::QuintingTongue, 0);
             if (effectExplosion) effectExplosion->Play();
             if (liftR) liftR->ExplosionElevator();
-            if (AudioManager* a = AudioManager::Instance()) {
-              a->PlayEffect(DataGame::fireExplosionSound, 0.8f, 0);
-              a->PlayEffect(DataGame::deadBoySound, 0.8f, 0);
-            }
+            Effect(DataGame::fireExplosionSound);
+            Effect(DataGame::deadBoySound);
             if (!r1) return;
             // The blast's death: no blood.
             r1->TurnOffEmoji(true);

@@ -52,19 +52,19 @@ class LifeStoryChap1Stage2 : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("normalHumanLeft1", &LifeStoryChap1Stage2::normalHumanLeft1);
-    f.Add("normalHumanRight1", &LifeStoryChap1Stage2::normalHumanRight1);
-    f.Add("normalHumanLeft2", &LifeStoryChap1Stage2::normalHumanLeft2);
-    f.Add("normalHumanRight2", &LifeStoryChap1Stage2::normalHumanRight2);
-    f.Add("pointClickUpLeft", &LifeStoryChap1Stage2::pointClickUpLeft);
-    f.Add("pointClickUpRight", &LifeStoryChap1Stage2::pointClickUpRight);
-    f.Add("pointClickInElevatorLeft", &LifeStoryChap1Stage2::pointClickInElevatorLeft);
-    f.Add("pointClickInElevatorRight", &LifeStoryChap1Stage2::pointClickInElevatorRight);
-    f.Add("elevatorLeft", &LifeStoryChap1Stage2::elevatorLeft);
-    f.Add("elevatorRight", &LifeStoryChap1Stage2::elevatorRight);
-    f.Add("bomb", &LifeStoryChap1Stage2::bomb);
-    f.Add("effectExplosion", &LifeStoryChap1Stage2::effectExplosion);
-    f.Add("effectExplosionAfter", &LifeStoryChap1Stage2::effectExplosionAfter);
+    f.Add("normalHumanLeft1", &LifeStoryChap1Stage2::normalHumanLeft1, engine::Required);
+    f.Add("normalHumanRight1", &LifeStoryChap1Stage2::normalHumanRight1, engine::Required);
+    f.Add("normalHumanLeft2", &LifeStoryChap1Stage2::normalHumanLeft2, engine::Required);
+    f.Add("normalHumanRight2", &LifeStoryChap1Stage2::normalHumanRight2, engine::Required);
+    f.Add("pointClickUpLeft", &LifeStoryChap1Stage2::pointClickUpLeft, engine::Required);
+    f.Add("pointClickUpRight", &LifeStoryChap1Stage2::pointClickUpRight, engine::Required);
+    f.Add("pointClickInElevatorLeft", &LifeStoryChap1Stage2::pointClickInElevatorLeft, engine::Required);
+    f.Add("pointClickInElevatorRight", &LifeStoryChap1Stage2::pointClickInElevatorRight, engine::Required);
+    f.Add("elevatorLeft", &LifeStoryChap1Stage2::elevatorLeft, engine::Required);
+    f.Add("elevatorRight", &LifeStoryChap1Stage2::elevatorRight, engine::Required);
+    f.Add("bomb", &LifeStoryChap1Stage2::bomb, engine::Required);
+    f.Add("effectExplosion", &LifeStoryChap1Stage2::effectExplosion, engine::Required);
+    f.Add("effectExplosionAfter", &LifeStoryChap1Stage2::effectExplosionAfter, engine::Required);
   }
 
   void OnCreate() override;

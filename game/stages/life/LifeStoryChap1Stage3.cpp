@@ -13,7 +13,6 @@ using engine::Ref;
 constexpr float kTextWidth = 172;
 constexpr float kTextHeight = 65;
 
-void Face(HumanNormal& man, float x) { man.object()->transform().SetLocalScale({x, 1, 1}); }
 }  // namespace
 
 void LifeStoryChap1Stage3::OnCreate() {
@@ -41,7 +40,6 @@ void LifeStoryChap1Stage3::Chat(HumanNormal& first, const char* firstText, Human
 
 engine::Routine LifeStoryChap1Stage3::RunStep() {
   isRunningStep = true;
-  AudioManager* audio = AudioManager::Instance();
   HumanNormal* left = normalHumanLeft.get();
   HumanNormal* center = normalHumanCenter.get();
   HumanNormal* right = normalHumanRight.get();
@@ -50,12 +48,12 @@ engine::Routine LifeStoryChap1Stage3::RunStep() {
   switch (stepAction) {
     case StepAction::Step1:  // typing
       for (HumanNormal* man : {left, center, right}) man->SetActionCharacter(HumanNormal::typingAnim, true);
-      if (audio) soundTyping = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::typingSound, 1, 0));
+      soundTyping = Loop(DataGame::typingSound);
       After(2, EndStep());
       break;
     case StepAction::Step2:  // chatting
       Chat(*left, "....", *center, "...");
-      if (audio) soundTalking = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::talkSound, 1, 0));
+      soundTalking = Loop(DataGame::talkSound);
       GetSequence()
           .AppendInterval(1.5f)
           .AppendCallback([this] {
@@ -69,7 +67,7 @@ engine::Routine LifeStoryChap1Stage3::RunStep() {
     case StepAction::Step3: {  // the call for silence; the question
       if (soundTyping) soundTyping->Pause();
       right->SetActionCharacter(HumanNormal::walkAnim, true);
-      if (audio) soundWalk = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::walkSound, 1, 0));
+      soundWalk = Loop(DataGame::walkSound);
       const float byCenterX = center->object()->transform().position().x + 1;
       const float deskX = pointMoveRightHuman->transform().position().x;
       const float seatedY = left->object()->transform().position().y;
@@ -95,14 +93,14 @@ engine::Routine LifeStoryChap1Stage3::RunStep() {
             normalHumanLeft->SetActionCharacter(HumanNormal::typingAnim, true);
             normalHumanCenter->SetActionCharacter(HumanNormal::typingAnim, true);
             if (soundWalk) soundWalk->Stop();  // the walk back is silent
-            Face(*normalHumanRight, 1);
+            Face(*normalHumanRight, Side::Right);
             normalHumanRight->SetActionCharacter(HumanNormal::walkAnim, true);
           })
           .Append(Tweens::MoveX(typist, deskX, 1.5f))
           .Append(Tweens::MoveY(typist, seatedY, 0))
           .AppendCallback([this] {
             if (!normalHumanRight) return;
-            Face(*normalHumanRight, -1);
+            Face(*normalHumanRight, Side::Left);
             normalHumanRight->SetActionCharacter(HumanNormal::typingAnim, true);
           })
           .AppendInterval(1.5f)
@@ -127,8 +125,8 @@ engine::Routine LifeStoryChap1Stage3::RunStep() {
     case StepAction::Step4: {  // after Play, the gun; ShowEnd frees this step
       if (soundTalking) soundTalking->UnPause();
       Ref<AudioPlayer> soundRun;
-      if (audio) soundRun = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::runSound, 1, 0));
-      Face(*right, 1);
+      soundRun = Loop(DataGame::runSound);
+      Face(*right, Side::Right);
       right->SetActionCharacter(HumanNormal::runAnim, true);
       const engine::Vec3 out = pointMoveOutScreen->transform().position();
       const float deskX = pointMoveRightHuman->transform().position().x;
@@ -137,7 +135,7 @@ engine::Routine LifeStoryChap1Stage3::RunStep() {
           .Append(Tweens::MoveX(typist, out.x, 2.5f))
           .AppendCallback([this] {
             if (!normalHumanRight) return;
-            Face(*normalHumanRight, -1);
+            Face(*normalHumanRight, Side::Left);
             normalHumanRight->SetActionCharacter(HumanNormal::runWithGunAnim, true);
           })
           .Append(Tweens::MoveX(typist, deskX, 2.5f))
@@ -165,17 +163,15 @@ void LifeStoryChap1Stage3::Shoot() {
   auto* body = bullet->GetComponent<engine::Rigidbody2D>();
   if (!body) body = bullet->AddComponent<engine::Rigidbody2D>();
   body->AddForce({-5000, 0});
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::shootBulletSound, 0.8f, 0);
+  Effect(DataGame::shootBulletSound);
   if (chairLeft) ThrownProp::WhenHit(*chairLeft, *this, [this] { OnChairContact(); });
 }
 
 void LifeStoryChap1Stage3::OnChairContact() {
   if (bullet) bullet->SetActive(false);
-  if (AudioManager* audio = AudioManager::Instance()) {
-    audio->PlayEffect(DataGame::rocketExplosionSound, 0.8f, 0);
-    audio->PlayEffect(DataGame::deadBoySound, 0.8f, 0);
-    audio->PlayEffect(DataGame::crashSound, 0.8f, 0);
-  }
+  Effect(DataGame::rocketExplosionSound);
+  Effect(DataGame::deadBoySound);
+  Effect(DataGame::crashSound);
   for (const auto* man : {&normalHumanLeft, &normalHumanCenter})
     if (*man) DeathRoutine(**man, nullptr);
   ShowEnd();

@@ -36,13 +36,13 @@ class LifeStoryChap1Stage3 : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("normalHumanLeft", &LifeStoryChap1Stage3::normalHumanLeft);
-    f.Add("normalHumanCenter", &LifeStoryChap1Stage3::normalHumanCenter);
-    f.Add("normalHumanRight", &LifeStoryChap1Stage3::normalHumanRight);
-    f.Add("pointMoveRightHuman", &LifeStoryChap1Stage3::pointMoveRightHuman);
-    f.Add("pointMoveOutScreen", &LifeStoryChap1Stage3::pointMoveOutScreen);
-    f.Add("chairLeft", &LifeStoryChap1Stage3::chairLeft);
-    f.Add("bullet", &LifeStoryChap1Stage3::bullet);
+    f.Add("normalHumanLeft", &LifeStoryChap1Stage3::normalHumanLeft, engine::Required);
+    f.Add("normalHumanCenter", &LifeStoryChap1Stage3::normalHumanCenter, engine::Required);
+    f.Add("normalHumanRight", &LifeStoryChap1Stage3::normalHumanRight, engine::Required);
+    f.Add("pointMoveRightHuman", &LifeStoryChap1Stage3::pointMoveRightHuman, engine::Required);
+    f.Add("pointMoveOutScreen", &LifeStoryChap1Stage3::pointMoveOutScreen, engine::Required);
+    f.Add("chairLeft", &LifeStoryChap1Stage3::chairLeft, engine::Required);
+    f.Add("bullet", &LifeStoryChap1Stage3::bullet, engine::Required);
   }
 
   void OnCreate() override;

@@ -8,10 +8,6 @@ namespace {
 namespace Tweens = engine::Tweens;
 using engine::Ref;
 
-void Face(HumanNormal& man, float x) { man.object()->transform().SetLocalScale({x, 1, 1}); }
-void Effect(const char* path, float delay = 0) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(path, 0.8f, delay);
-}
 }  // namespace
 
 void LifeStoryChap1Stage4::OnCreate() {
@@ -33,7 +29,6 @@ void LifeStoryChap1Stage4::SetDataStart() {
 
 engine::Routine LifeStoryChap1Stage4::RunStep() {
   isRunningStep = true;
-  AudioManager* audio = AudioManager::Instance();
   HumanNormal* drinker = normalHumanDrink.get();
   HumanNormal* left = normalHumanChairLeft.get();
   HumanNormal* right = normalHumanChairRight.get();
@@ -45,15 +40,15 @@ engine::Routine LifeStoryChap1Stage4::RunStep() {
       right->SetActionCharacter(HumanNormal::idleSitDownAnim, true);
       for (HumanNormal* man : {drinker, left, right}) man->TurnOnEmoji(CharacterEmoji::SlightySmile, 0);
       drinker->SetSortLayerEmojiAndTextLastSibling();
-      if (audio) soundWalk = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::walkSound, 1, 0));
+      soundWalk = Loop(DataGame::walkSound);
       drinker->SetActionCharacter(HumanNormal::walkAnim, true);
       GetSequence()
           .Append(Tweens::MoveX(drinkerObject, pointDrinkMove->transform().position().x, 4.5f))
           .AppendCallback([this] {
             if (soundWalk) soundWalk->Pause();
             if (!normalHumanDrink) return;
-            Face(*normalHumanDrink, 1);
-            Effect(DataGame::drinkSound, 0.3f);
+            Face(*normalHumanDrink, Side::Right);
+            Effect(DataGame::drinkSound, {.delay = 0.3f});
             normalHumanDrink->SetActionCharacter(HumanNormal::drinkSoftDrinkAnim, false)
                 .OnEvent(*this, [this](engine::TrackEntry, const engine::AnimationEvent&) { TossCan(); });
           });
@@ -65,7 +60,7 @@ engine::Routine LifeStoryChap1Stage4::RunStep() {
     case StepAction::Step3: {  // the complaint and the kick; the question
       if (soundWalk) soundWalk->UnPause();
       drinker->SetActionCharacter(HumanNormal::walkAnim, true);
-      Face(*drinker, -1);
+      Face(*drinker, Side::Left);
       const float x = drinkerObject->transform().position().x;
       GetSequence()
           .Append(Tweens::MoveX(drinkerObject, x - 1.5f, 1))
@@ -76,7 +71,7 @@ engine::Routine LifeStoryChap1Stage4::RunStep() {
           .AppendCallback([this] {
             if (!normalHumanDrink) return;
             normalHumanDrink->SetActionCharacter(HumanNormal::walkAnim, true);
-            Face(*normalHumanDrink, 1);
+            Face(*normalHumanDrink, Side::Right);
           })
           .Append(Tweens::MoveX(drinkerObject, x + 1, 1))
           .AppendCallback([this] {
@@ -144,11 +139,11 @@ void LifeStoryChap1Stage4::TossCan() {
   body->AddForce({250, 0});
   body->AddTorque(50);
   Effect(DataGame::throwSound);
-  Effect(DataGame::dropSound, 0.5f);
+  Effect(DataGame::dropSound, {.delay = 0.5f});
   for (const auto* man : {&normalHumanChairLeft, &normalHumanChairRight})
     if (*man) (*man)->TurnOnEmoji(CharacterEmoji::Alarm, 0.5f);
   GetSequence().AppendInterval(1).AppendCallback([this] {
-    if (normalHumanChairLeft) Face(*normalHumanChairLeft, -1);
+    if (normalHumanChairLeft) Face(*normalHumanChairLeft, Side::Left);
     isRunningStep = false;
   });
 }
@@ -189,6 +184,6 @@ void LifeStoryChap1Stage4::CanHits() {
     rigiSoftDrink->AddForce({-270, 300});
     rigiSoftDrink->AddTorque(30);
   }
-  Effect(DataGame::dropSound, 1.2f);
+  Effect(DataGame::dropSound, {.delay = 1.2f});
   ShowEnd();
 }

@@ -38,13 +38,13 @@ class LifeStoryChap1Stage4 : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("normalHumanDrink", &LifeStoryChap1Stage4::normalHumanDrink);
-    f.Add("normalHumanChairLeft", &LifeStoryChap1Stage4::normalHumanChairLeft);
-    f.Add("normalHumanChairRight", &LifeStoryChap1Stage4::normalHumanChairRight);
-    f.Add("pointDrinkMove", &LifeStoryChap1Stage4::pointDrinkMove);
-    f.Add("pointHeadHumanDrink", &LifeStoryChap1Stage4::pointHeadHumanDrink);
-    f.Add("handChairRightHuman", &LifeStoryChap1Stage4::handChairRightHuman);
-    f.Add("softDrink", &LifeStoryChap1Stage4::softDrink);
+    f.Add("normalHumanDrink", &LifeStoryChap1Stage4::normalHumanDrink, engine::Required);
+    f.Add("normalHumanChairLeft", &LifeStoryChap1Stage4::normalHumanChairLeft, engine::Required);
+    f.Add("normalHumanChairRight", &LifeStoryChap1Stage4::normalHumanChairRight, engine::Required);
+    f.Add("pointDrinkMove", &LifeStoryChap1Stage4::pointDrinkMove, engine::Required);
+    f.Add("pointHeadHumanDrink", &LifeStoryChap1Stage4::pointHeadHumanDrink, engine::Required);
+    f.Add("handChairRightHuman", &LifeStoryChap1Stage4::handChairRightHuman, engine::Required);
+    f.Add("softDrink", &LifeStoryChap1Stage4::softDrink, engine::Required);
   }
 
   void OnCreate() override;

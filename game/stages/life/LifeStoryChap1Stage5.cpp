@@ -9,7 +9,6 @@ namespace {
 namespace Tweens = engine::Tweens;
 using engine::Ref;
 
-void Face(HumanNormal& man, float x) { man.object()->transform().SetLocalScale({x, 1, 1}); }
 }  // namespace
 
 void LifeStoryChap1Stage5::OnCreate() {
@@ -43,7 +42,6 @@ engine::Routine LifeStoryChap1Stage5::FlipCorotine(Ref<engine::Object> character
 
 engine::Routine LifeStoryChap1Stage5::RunStep() {
   isRunningStep = true;
-  AudioManager* audio = AudioManager::Instance();
   HumanNormal* sleeper = normalHumanLeft.get();
   HumanNormal* neighbour = normalHumanRight.get();
   if (!sleeper || !neighbour || !pointSetBomb || !pointLeftHumanSleep) co_return;  // a broken scene
@@ -68,7 +66,7 @@ engine::Routine LifeStoryChap1Stage5::RunStep() {
       break;
     case StepAction::Step3: {  // after Play, the bomb; ShowEnd frees this step
       sleeper->SetActionCharacter(HumanNormal::walkAnim, true);
-      if (audio) soundWalk = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::walkSound, 1, 0));
+      soundWalk = Loop(DataGame::walkSound);
       const engine::Vec3 sleep = pointLeftHumanSleep->transform().position();
       GetSequence()
           .Append(Tweens::MoveX(walker, pointSetBomb->transform().position().x - 1.5f, 4))
@@ -86,7 +84,7 @@ engine::Routine LifeStoryChap1Stage5::RunStep() {
           .AppendInterval(1)
           .AppendCallback([this] {
             if (!normalHumanLeft) return;
-            Face(*normalHumanLeft, -1);
+            Face(*normalHumanLeft, Side::Left);
             normalHumanLeft->SetActionCharacter(HumanNormal::walkAnim, true);
             if (soundWalk) soundWalk->UnPause();
           })
@@ -96,7 +94,7 @@ engine::Routine LifeStoryChap1Stage5::RunStep() {
             if (soundWalk) soundWalk->Pause();
             if (!normalHumanLeft) return;
             normalHumanLeft->SetPoseCharacter(HumanNormal::deadAnim, true);  // lies down again: no death
-            Face(*normalHumanLeft, 1);
+            Face(*normalHumanLeft, Side::Right);
             if (rest) rest->SetActive(true);
             normalHumanLeft->TurnOffEmoji(true);
           })
@@ -118,10 +116,8 @@ void LifeStoryChap1Stage5::Explode() {
     if (auto* sprite = bomb->GetComponent<engine::SpriteRenderer>()) sprite->SetEnabled(false);
   for (const auto& piece : rigisHouseRight)
     if (piece) piece->SetBodyType(engine::RigidbodyType2D::Dynamic);
-  if (AudioManager* audio = AudioManager::Instance()) {
-    audio->PlayEffect(DataGame::fireExplosionSound, 0.8f, 0);
-    audio->PlayEffect(DataGame::crashSound, 0.8f, 0);
-  }
+  Effect(DataGame::fireExplosionSound);
+  Effect(DataGame::crashSound);
   if (explosion) explosion->SetActive(true);
   if (normalHumanRight) DeathRoutine(*normalHumanRight, DataGame::deadBoySound, 1.3f, BubbleOff::EmojiAndText);
   if (flipCorotine) StopRoutine(flipCorotine);

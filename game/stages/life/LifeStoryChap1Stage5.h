@@ -46,15 +46,15 @@ class LifeStoryChap1Stage5 : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("normalHumanLeft", &LifeStoryChap1Stage5::normalHumanLeft);
-    f.Add("normalHumanRight", &LifeStoryChap1Stage5::normalHumanRight);
-    f.Add("rest", &LifeStoryChap1Stage5::rest);
-    f.Add("bomb", &LifeStoryChap1Stage5::bomb);
-    f.Add("explosion", &LifeStoryChap1Stage5::explosion);
-    f.Add("bgHouseRight", &LifeStoryChap1Stage5::bgHouseRight);
-    f.Add("pointSetBomb", &LifeStoryChap1Stage5::pointSetBomb);
-    f.Add("pointLeftHumanSleep", &LifeStoryChap1Stage5::pointLeftHumanSleep);
-    f.Add("rigisHouseRight", &LifeStoryChap1Stage5::rigisHouseRight);
+    f.Add("normalHumanLeft", &LifeStoryChap1Stage5::normalHumanLeft, engine::Required);
+    f.Add("normalHumanRight", &LifeStoryChap1Stage5::normalHumanRight, engine::Required);
+    f.Add("rest", &LifeStoryChap1Stage5::rest, engine::Required);
+    f.Add("bomb", &LifeStoryChap1Stage5::bomb, engine::Required);
+    f.Add("explosion", &LifeStoryChap1Stage5::explosion, engine::Required);
+    f.Add("bgHouseRight", &LifeStoryChap1Stage5::bgHouseRight, engine::Required);
+    f.Add("pointSetBomb", &LifeStoryChap1Stage5::pointSetBomb, engine::Required);
+    f.Add("pointLeftHumanSleep", &LifeStoryChap1Stage5::pointLeftHumanSleep, engine::Required);
+    f.Add("rigisHouseRight", &LifeStoryChap1Stage5::rigisHouseRight, engine::Required);
     f.Add("isFlip", &LifeStoryChap1Stage5::isFlip);
   }
 

@@ -62,7 +62,7 @@ engine::Routine LifeStoryChap1Stage6::RunStep() {
             if (!humanNormalBike) return;
             humanNormalBike->SetActionCharacter(HumanNormal::commandAnim, true);
             humanNormalBike->TurnOnEmoji(CharacterEmoji::Silence, 0);
-            if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::talkSound, 0.8f, 0);
+            Effect(DataGame::talkSound);
           })
           .AppendInterval(2)
           .AppendCallback([this] { FlashCar(); })
@@ -95,11 +95,9 @@ void LifeStoryChap1Stage6::PickUpNormalHuman(engine::TrackEntry /*trackEntry*/, 
     for (const auto& body : rigisColision)
       if (body) body->SetBodyType(engine::RigidbodyType2D::Dynamic);
     GetSequence().AppendInterval(0.2f).AppendCallback([this] {
-      if (AudioManager* audio = AudioManager::Instance()) {
-        audio->PlayEffect(DataGame::fireExplosionSound, 0.8f, 0);
-        audio->PlayEffect(DataGame::deadBoySound, 0.8f, 0);
-        audio->PlayEffect(DataGame::crashSound, 0.8f, 0);
-      }
+      Effect(DataGame::fireExplosionSound);
+      Effect(DataGame::deadBoySound);
+      Effect(DataGame::crashSound);
       if (humanNormalCar) DeathRoutine(*humanNormalCar, nullptr, 1.3f, BubbleOff::EmojiAndText);
       ShowEnd();
     });

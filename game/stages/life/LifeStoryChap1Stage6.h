@@ -24,9 +24,9 @@ class LifeStoryChap1Stage6 : public TrafficLightsStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     TrafficLightsStage::DescribeFields(f);
-    f.Add("handHumanBike", &LifeStoryChap1Stage6::handHumanBike);
-    f.Add("humanBikePart1", &LifeStoryChap1Stage6::humanBikePart1);
-    f.Add("humanBikePart2", &LifeStoryChap1Stage6::humanBikePart2);
+    f.Add("handHumanBike", &LifeStoryChap1Stage6::handHumanBike, engine::Required);
+    f.Add("humanBikePart1", &LifeStoryChap1Stage6::humanBikePart1, engine::Required);
+    f.Add("humanBikePart2", &LifeStoryChap1Stage6::humanBikePart2, engine::Required);
   }
 
   void OnCreate() override;

@@ -9,10 +9,6 @@ namespace Tweens = engine::Tweens;
 using engine::Ref;
 
 Ref<engine::Object> Of(const Ref<HumanNormal>& man) { return Ref<engine::Object>(man ? man->object() : nullptr); }
-float X(const Ref<engine::Object>& point) { return point->transform().position().x; }
-void Face(const Ref<HumanNormal>& man, float x) {
-  if (man) man->object()->transform().SetLocalScale({x, 1, 1});
-}
 void Play(const Ref<HumanNormal>& man, const char* animation) {
   if (man) man->SetActionCharacter(animation, true);
 }
@@ -42,14 +38,13 @@ void LifeStoryChap1Stage7::Queue(const char* animation) {
 
 engine::Routine LifeStoryChap1Stage7::RunStep() {
   isRunningStep = true;
-  AudioManager* audio = AudioManager::Instance();
   if (!humanNormalSeller || !humanNormalOffenders || !humanNormalBuyer1 || !humanNormalBuyer2 || !pointGetSoftDrink ||
       !pointMoveOut || !pointMoveBack || !pointMoveOutSeller || !pointMoveInSeller || !groupBuyer)
     co_return;  // a broken scene: nothing to tell
   switch (stepAction) {
     case StepAction::Step1:  // the first buyer; the step ends at 4, its walks run on
       Play(humanNormalBuyer1, HumanNormal::walkAnim);
-      if (audio) soundWalk = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::walkSound, 1, 0));
+      soundWalk = Loop(DataGame::walkSound);
       GetSequence()
           .Append(Tweens::MoveX(Of(humanNormalBuyer1), X(pointGetSoftDrink), 1))
           .AppendCallback([this] {
@@ -65,7 +60,7 @@ engine::Routine LifeStoryChap1Stage7::RunStep() {
           })
           .AppendInterval(1.5f)
           .AppendCallback([this] {
-            Face(humanNormalBuyer1, 1);
+            if (humanNormalBuyer1) Face(*humanNormalBuyer1, Side::Right);
             Play(humanNormalBuyer1, HumanNormal::walkAnim);
             Play(humanNormalOffenders, HumanNormal::walkAnim);
             if (soundWalk) soundWalk->UnPause();
@@ -76,11 +71,11 @@ engine::Routine LifeStoryChap1Stage7::RunStep() {
                   .Append(Tweens::MoveX(Of(humanNormalOffenders), X(pointGetSoftDrink) - 1.5f, 5))
                   .AppendCallback([this] {
                     if (soundWalk) soundWalk->Pause();
-                    if (AudioManager* a = AudioManager::Instance()) a->PlayEffect(DataGame::talkSound, 1, 0);
+                    Effect(DataGame::talkSound, {.volume = 1});
                     if (!humanNormalOffenders) return;
                     humanNormalOffenders->SetActionCharacter(HumanNormal::commandAnim, true);
                     humanNormalOffenders->TurnOnEmoji(CharacterEmoji::QuintingTongue, 0);
-                    Face(humanNormalOffenders, 1);
+                    if (humanNormalOffenders) Face(*humanNormalOffenders, Side::Right);
                   });
             GetSequence().AppendInterval(1.5f).AppendCallback(EndStep());
           });
@@ -114,7 +109,7 @@ engine::Routine LifeStoryChap1Stage7::RunStep() {
           .Append(Tweens::MoveX(Of(humanNormalOffenders), X(pointGetSoftDrink), 1))
           .AppendCallback([this] {
             Play(humanNormalOffenders, HumanNormal::idleHoldMirrorAnim);
-            Face(humanNormalOffenders, -1);
+            if (humanNormalOffenders) Face(*humanNormalOffenders, Side::Left);
             if (humanNormalOffenders) humanNormalOffenders->TurnOnEmoji(CharacterEmoji::Shy, 0);
             Queue(HumanNormal::walkBackAnim);
           })
@@ -132,15 +127,15 @@ engine::Routine LifeStoryChap1Stage7::RunStep() {
       break;
     case StepAction::Step4: {  // the shot; ShowEnd frees this step
       Ref<AudioPlayer> soundRun;
-      if (audio) soundRun = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::runSound, 1, 0));
+      soundRun = Loop(DataGame::runSound);
       Play(humanNormalSeller, HumanNormal::runAnim);
-      Face(humanNormalSeller, -1);
+      if (humanNormalSeller) Face(*humanNormalSeller, Side::Left);
       const Ref<engine::Object> seller = Of(humanNormalSeller);
       GetSequence()
           .Append(Tweens::MoveX(seller, X(pointMoveOutSeller), 1.5f))
           .AppendCallback([this] {
             Play(humanNormalSeller, HumanNormal::runWithGunAnim);
-            Face(humanNormalSeller, 1);
+            if (humanNormalSeller) Face(*humanNormalSeller, Side::Right);
           })
           .Append(Tweens::MoveX(seller, X(pointMoveInSeller), 1.5f))
           .AppendCallback([this, soundRun] {
@@ -164,12 +159,12 @@ void LifeStoryChap1Stage7::Shoot() {
   if (!bullet || !humanNormalOffenders) return;
   bullet->SetActive(true);
   bullet->SetParent(object(), true);
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::shootBulletSound, 0.8f, 0);
+  Effect(DataGame::shootBulletSound);
   GetSequence()
       .Append(Tweens::MoveX(bullet, humanNormalOffenders->object()->transform().position().x, 0.13f))
       .AppendCallback([this] {
         if (bullet) bullet->SetActive(false);
-        if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::rocketExplosionSound, 0.8f, 0);
+        Effect(DataGame::rocketExplosionSound);
         if (!humanNormalOffenders) return;
         DeathRoutine(*humanNormalOffenders, DataGame::deadBoySound, 1.3f, BubbleOff::EmojiAndText);
         KnockBack(*humanNormalOffenders, 4, 1, 0.2f, 6, 0.5f, 0.2f).AppendCallback([this] {

@@ -44,20 +44,20 @@ class LifeStoryChap1Stage7 : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanNormalSeller", &LifeStoryChap1Stage7::humanNormalSeller);
-    f.Add("humanNormalOffenders", &LifeStoryChap1Stage7::humanNormalOffenders);
-    f.Add("humanNormalBuyer1", &LifeStoryChap1Stage7::humanNormalBuyer1);
-    f.Add("humanNormalBuyer2", &LifeStoryChap1Stage7::humanNormalBuyer2);
-    f.Add("humanNormalBuyer3", &LifeStoryChap1Stage7::humanNormalBuyer3);
-    f.Add("humanNormalBuyer4", &LifeStoryChap1Stage7::humanNormalBuyer4);
-    f.Add("pointGetSoftDrink", &LifeStoryChap1Stage7::pointGetSoftDrink);
-    f.Add("pointMoveOut", &LifeStoryChap1Stage7::pointMoveOut);
-    f.Add("pointMoveBack", &LifeStoryChap1Stage7::pointMoveBack);
-    f.Add("pointMoveOutSeller", &LifeStoryChap1Stage7::pointMoveOutSeller);
-    f.Add("pointMoveInSeller", &LifeStoryChap1Stage7::pointMoveInSeller);
-    f.Add("groupBuyer", &LifeStoryChap1Stage7::groupBuyer);
-    f.Add("softDrinkBuyer1", &LifeStoryChap1Stage7::softDrinkBuyer1);
-    f.Add("bullet", &LifeStoryChap1Stage7::bullet);
+    f.Add("humanNormalSeller", &LifeStoryChap1Stage7::humanNormalSeller, engine::Required);
+    f.Add("humanNormalOffenders", &LifeStoryChap1Stage7::humanNormalOffenders, engine::Required);
+    f.Add("humanNormalBuyer1", &LifeStoryChap1Stage7::humanNormalBuyer1, engine::Required);
+    f.Add("humanNormalBuyer2", &LifeStoryChap1Stage7::humanNormalBuyer2, engine::Required);
+    f.Add("humanNormalBuyer3", &LifeStoryChap1Stage7::humanNormalBuyer3, engine::Required);
+    f.Add("humanNormalBuyer4", &LifeStoryChap1Stage7::humanNormalBuyer4, engine::Required);
+    f.Add("pointGetSoftDrink", &LifeStoryChap1Stage7::pointGetSoftDrink, engine::Required);
+    f.Add("pointMoveOut", &LifeStoryChap1Stage7::pointMoveOut, engine::Required);
+    f.Add("pointMoveBack", &LifeStoryChap1Stage7::pointMoveBack, engine::Required);
+    f.Add("pointMoveOutSeller", &LifeStoryChap1Stage7::pointMoveOutSeller, engine::Required);
+    f.Add("pointMoveInSeller", &LifeStoryChap1Stage7::pointMoveInSeller, engine::Required);
+    f.Add("groupBuyer", &LifeStoryChap1Stage7::groupBuyer, engine::Required);
+    f.Add("softDrinkBuyer1", &LifeStoryChap1Stage7::softDrinkBuyer1, engine::Required);
+    f.Add("bullet", &LifeStoryChap1Stage7::bullet, engine::Required);
   }
 
   void OnCreate() override;

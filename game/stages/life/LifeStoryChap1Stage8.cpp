@@ -9,9 +9,6 @@ namespace {
 namespace Tweens = engine::Tweens;
 using engine::Ref;
 
-void Effect(const char* path) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(path, 0.8f, 0);
-}
 }  // namespace
 
 void LifeStoryChap1Stage8::OnCreate() {

@@ -27,11 +27,11 @@ class LifeStoryChap1Stage8 : public TrafficLightsStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     TrafficLightsStage::DescribeFields(f);
-    f.Add("humanNormalPolice", &LifeStoryChap1Stage8::humanNormalPolice);
-    f.Add("pointMoveBike2", &LifeStoryChap1Stage8::pointMoveBike2);
-    f.Add("pointMoveCar2", &LifeStoryChap1Stage8::pointMoveCar2);
-    f.Add("bullet", &LifeStoryChap1Stage8::bullet);
-    f.Add("explosionEffect", &LifeStoryChap1Stage8::explosionEffect);
+    f.Add("humanNormalPolice", &LifeStoryChap1Stage8::humanNormalPolice, engine::Required);
+    f.Add("pointMoveBike2", &LifeStoryChap1Stage8::pointMoveBike2, engine::Required);
+    f.Add("pointMoveCar2", &LifeStoryChap1Stage8::pointMoveCar2, engine::Required);
+    f.Add("bullet", &LifeStoryChap1Stage8::bullet, engine::Required);
+    f.Add("explosionEffect", &LifeStoryChap1Stage8::explosionEffect, engine::Required);
   }
 
   void OnCreate() override;

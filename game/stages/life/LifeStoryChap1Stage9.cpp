@@ -14,9 +14,6 @@ using engine::Ref;
 constexpr float kTextWidth = 172;
 constexpr float kTextHeight = 65;
 
-void Effect(const char* path, float volume = 0.8f, float delay = 0) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(path, volume, delay);
-}
 }  // namespace
 
 void LifeStoryChap1Stage9::OnCreate() {
@@ -56,7 +53,6 @@ void LifeStoryChap1Stage9::BottomRow(CharacterEmoji emoji) {
 
 engine::Routine LifeStoryChap1Stage9::RunStep() {
   isRunningStep = true;
-  AudioManager* audio = AudioManager::Instance();
   HumanNormal* topLeft = humanNormalTopLeft.get();
   HumanPrincess* girl = humanNormalGirl.get();
   HumanNormal* topRight = humanNormalTopRight.get();
@@ -68,7 +64,7 @@ engine::Routine LifeStoryChap1Stage9::RunStep() {
       topRight->SetActionCharacter(HumanNormal::idleSitDownAnim, true);
       girl->TurnOnTextVoice("....", 0, kTextWidth, kTextHeight);
       topRight->TurnOnTextVoice("....", 0.5f, kTextWidth, kTextHeight);
-      if (audio) soundTalk = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::talkSound, 1, 0));
+      soundTalk = Loop(DataGame::talkSound);
       GetSequence()
           .AppendInterval(3)
           .AppendCallback([this] {
@@ -80,7 +76,7 @@ engine::Routine LifeStoryChap1Stage9::RunStep() {
       break;
     case StepAction::Step2: {  // the guard; the step ends after the kick's knock-back
       Ref<AudioPlayer> soundWalk;
-      if (audio) soundWalk = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::walkSound, 1, 0));
+      soundWalk = Loop(DataGame::walkSound);
       guard->SetActionCharacter(HumanNormal::walkAnim, true);
       const float guardY = guard->object()->transform().position().y;
       GetSequence()
@@ -127,7 +123,7 @@ engine::Routine LifeStoryChap1Stage9::RunStep() {
       topLeft->object()->transform().SetLocalScale({-1, 1, 1});
       topLeft->TurnOnEmoji(CharacterEmoji::Angry, 0);
       Ref<AudioPlayer> soundRun;
-      if (audio) soundRun = Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::runSound, 1, 0));
+      soundRun = Loop(DataGame::runSound);
       const Ref<engine::Object> runner(topLeft->object());
       const Ref<engine::Object> car(carAnim->object());
       GetSequence()
@@ -152,13 +148,13 @@ engine::Routine LifeStoryChap1Stage9::RunStep() {
               if (body) body->SetBodyType(engine::RigidbodyType2D::Dynamic);
             if (auto* relay = carAnim->object()->GetComponent<ObjectCollison>())
               ThrownProp::WhenHit(*relay, *this, [this] { OnCarContact(); });
-            Effect(DataGame::crashSound, 0.8f, 0.2f);
+            Effect(DataGame::crashSound, {.delay = 0.2f});
             const engine::Vec3 flee = pointMoveTopRight ? pointMoveTopRight->transform().position()
                                                         : humanNormalTopRight->object()->transform().position();
             GetSequence()
                 .AppendInterval(0.3f)
                 .AppendCallback([this, soundRun] {
-                  Effect(DataGame::screamMaleSound, 1);
+                  Effect(DataGame::screamMaleSound, {.volume = 1});
                   if (soundRun) soundRun->UnPause();
                   if (!humanNormalTopRight) return;
                   humanNormalTopRight->TurnOnEmoji(CharacterEmoji::Fear, 0);

@@ -57,21 +57,21 @@ class LifeStoryChap1Stage9 : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanNormalTopLeft", &LifeStoryChap1Stage9::humanNormalTopLeft);
-    f.Add("humanNormalGirl", &LifeStoryChap1Stage9::humanNormalGirl);
-    f.Add("humanNormalTopRight", &LifeStoryChap1Stage9::humanNormalTopRight);
-    f.Add("humanNormalBottomLeft", &LifeStoryChap1Stage9::humanNormalBottomLeft);
-    f.Add("humanNormalBottomCenter", &LifeStoryChap1Stage9::humanNormalBottomCenter);
-    f.Add("humanNormalBottomRight", &LifeStoryChap1Stage9::humanNormalBottomRight);
-    f.Add("humanNormalGuard", &LifeStoryChap1Stage9::humanNormalGuard);
-    f.Add("humanNormalCar", &LifeStoryChap1Stage9::humanNormalCar);
-    f.Add("carAnim", &LifeStoryChap1Stage9::carAnim);
-    f.Add("lightGuard", &LifeStoryChap1Stage9::lightGuard);
-    f.Add("smokeCar", &LifeStoryChap1Stage9::smokeCar);
-    f.Add("rigisColision", &LifeStoryChap1Stage9::rigisColision);
-    f.Add("pointMoveCar", &LifeStoryChap1Stage9::pointMoveCar);
-    f.Add("pointMoveTopRight", &LifeStoryChap1Stage9::pointMoveTopRight);
-    f.Add("canvasBG", &LifeStoryChap1Stage9::canvasBG);
+    f.Add("humanNormalTopLeft", &LifeStoryChap1Stage9::humanNormalTopLeft, engine::Required);
+    f.Add("humanNormalGirl", &LifeStoryChap1Stage9::humanNormalGirl, engine::Required);
+    f.Add("humanNormalTopRight", &LifeStoryChap1Stage9::humanNormalTopRight, engine::Required);
+    f.Add("humanNormalBottomLeft", &LifeStoryChap1Stage9::humanNormalBottomLeft, engine::Required);
+    f.Add("humanNormalBottomCenter", &LifeStoryChap1Stage9::humanNormalBottomCenter, engine::Required);
+    f.Add("humanNormalBottomRight", &LifeStoryChap1Stage9::humanNormalBottomRight, engine::Required);
+    f.Add("humanNormalGuard", &LifeStoryChap1Stage9::humanNormalGuard, engine::Required);
+    f.Add("humanNormalCar", &LifeStoryChap1Stage9::humanNormalCar, engine::Required);
+    f.Add("carAnim", &LifeStoryChap1Stage9::carAnim, engine::Required);
+    f.Add("lightGuard", &LifeStoryChap1Stage9::lightGuard, engine::Required);
+    f.Add("smokeCar", &LifeStoryChap1Stage9::smokeCar, engine::Required);
+    f.Add("rigisColision", &LifeStoryChap1Stage9::rigisColision, engine::Required);
+    f.Add("pointMoveCar", &LifeStoryChap1Stage9::pointMoveCar, engine::Required);
+    f.Add("pointMoveTopRight", &LifeStoryChap1Stage9::pointMoveTopRight, engine::Required);
+    f.Add("canvasBG", &LifeStoryChap1Stage9::canvasBG, engine::Required);
     f.Add("idleCar", &LifeStoryChap1Stage9::idleCar);
     f.Add("rideCar", &LifeStoryChap1Stage9::rideCar);
   }

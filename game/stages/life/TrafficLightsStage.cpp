@@ -61,7 +61,7 @@ void TrafficLightsStage::ArriveAtLights(const Arrival& arrival) {
   if (humanNormalCar) humanNormalCar->SetActionCharacter(HumanNormal::rideCarAnim, true);
   if (trafficLights) trafficLights->TurnOnGreen();
   BikeSetsOff();
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::stopMotoSound, 0.8f, arrival.motoStopDelay);
+  Effect(DataGame::stopMotoSound, {.delay = arrival.motoStopDelay});
   const bool pause = arrival.pauseMotors;
   if (bikeAnim && pointMoveBike)
     GetSequence()

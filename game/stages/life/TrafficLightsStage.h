@@ -47,16 +47,16 @@ class TrafficLightsStage : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanNormalBike", &TrafficLightsStage::humanNormalBike);
-    f.Add("humanNormalCar", &TrafficLightsStage::humanNormalCar);
-    f.Add("pointMoveBike", &TrafficLightsStage::pointMoveBike);
-    f.Add("pointMoveCar", &TrafficLightsStage::pointMoveCar);
-    f.Add("bikeAnim", &TrafficLightsStage::bikeAnim);
-    f.Add("carAnim", &TrafficLightsStage::carAnim);
-    f.Add("trafficLights", &TrafficLightsStage::trafficLights);
-    f.Add("smokeBike", &TrafficLightsStage::smokeBike);
-    f.Add("smokeCar", &TrafficLightsStage::smokeCar);
-    f.Add("rigisColision", &TrafficLightsStage::rigisColision);
+    f.Add("humanNormalBike", &TrafficLightsStage::humanNormalBike, engine::Required);
+    f.Add("humanNormalCar", &TrafficLightsStage::humanNormalCar, engine::Required);
+    f.Add("pointMoveBike", &TrafficLightsStage::pointMoveBike, engine::Required);
+    f.Add("pointMoveCar", &TrafficLightsStage::pointMoveCar, engine::Required);
+    f.Add("bikeAnim", &TrafficLightsStage::bikeAnim, engine::Required);
+    f.Add("carAnim", &TrafficLightsStage::carAnim, engine::Required);
+    f.Add("trafficLights", &TrafficLightsStage::trafficLights, engine::Required);
+    f.Add("smokeBike", &TrafficLightsStage::smokeBike, engine::Required);
+    f.Add("smokeCar", &TrafficLightsStage::smokeCar, engine::Required);
+    f.Add("rigisColision", &TrafficLightsStage::rigisColision, engine::Required);
     f.Add("idleBike", &TrafficLightsStage::idleBike);
     f.Add("rideBike", &TrafficLightsStage::rideBike);
     f.Add("idleCar", &TrafficLightsStage::idleCar);

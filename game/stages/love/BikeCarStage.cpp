@@ -8,9 +8,8 @@ bool BikeCarStage::HasCast() const {
 }
 
 void BikeCarStage::SetChapStageOnCast(CharacterBase* more) {
-  for (CharacterBase* c : {static_cast<CharacterBase*>(normalHumanBike.get()), static_cast<CharacterBase*>(normalHumanCar.get()),
-                           static_cast<CharacterBase*>(normalHumanGirl.get()), more})
-    if (c) c->SetChapStage(this);
+  TakeCast(normalHumanBike, normalHumanCar, normalHumanGirl);
+  if (more) more->SetChapStage(this);
 }
 
 void BikeCarStage::StartRiding() {

@@ -46,16 +46,16 @@ class BikeCarStage : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("normalHumanBike", &BikeCarStage::normalHumanBike);
-    f.Add("normalHumanCar", &BikeCarStage::normalHumanCar);
-    f.Add("normalHumanGirl", &BikeCarStage::normalHumanGirl);
-    f.Add("carAnim", &BikeCarStage::carAnim);
-    f.Add("bikeAnim", &BikeCarStage::bikeAnim);
-    f.Add("pointMoveCarIn", &BikeCarStage::pointMoveCarIn);
-    f.Add("pointMoveCarOut", &BikeCarStage::pointMoveCarOut);
-    f.Add("pointSitInCar", &BikeCarStage::pointSitInCar);
-    f.Add("sitInCar", &BikeCarStage::sitInCar);
-    f.Add("smokeBike", &BikeCarStage::smokeBike);
+    f.Add("normalHumanBike", &BikeCarStage::normalHumanBike, engine::Required);
+    f.Add("normalHumanCar", &BikeCarStage::normalHumanCar, engine::Required);
+    f.Add("normalHumanGirl", &BikeCarStage::normalHumanGirl, engine::Required);
+    f.Add("carAnim", &BikeCarStage::carAnim, engine::Required);
+    f.Add("bikeAnim", &BikeCarStage::bikeAnim, engine::Required);
+    f.Add("pointMoveCarIn", &BikeCarStage::pointMoveCarIn, engine::Required);
+    f.Add("pointMoveCarOut", &BikeCarStage::pointMoveCarOut, engine::Required);
+    f.Add("pointSitInCar", &BikeCarStage::pointSitInCar, engine::Required);
+    f.Add("sitInCar", &BikeCarStage::sitInCar, engine::Required);
+    f.Add("smokeBike", &BikeCarStage::smokeBike, engine::Required);
     f.Add("idleBike", &BikeCarStage::idleBike);
     f.Add("rideBike", &BikeCarStage::rideBike);
     f.Add("idleCar", &BikeCarStage::idleCar);

@@ -24,15 +24,14 @@ class LoveShotStage : public ChapStageBase {
       body->SetCollisionDetectionMode(engine::CollisionDetectionMode2D::Continuous);
       body->AddForce(force);
     }
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::shootBulletSound, 0.8f, 0);
+    Effect(DataGame::shootBulletSound);
     After(kBulletHitSeconds, [this, bullet, victim] {
       if (bullet) bullet->SetActive(false);
-      AudioManager* audio = AudioManager::Instance();
-      if (audio) audio->PlayEffect(DataGame::rocketExplosionSound, 0.8f, 0);
+      Effect(DataGame::rocketExplosionSound);
       // The routine's own death sound is the shot's "DeadBoy".
       if (victim) DeathRoutine(*victim);
-      else if (audio) audio->PlayEffect(DataGame::deadBoySound, 0.8f, 0);
-      if (audio) audio->PlayEffect(DataGame::crashSound, 0.8f, 0);
+      else Effect(DataGame::deadBoySound);
+      Effect(DataGame::crashSound);
       ShowEnd();
     });
   }

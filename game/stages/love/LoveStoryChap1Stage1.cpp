@@ -6,10 +6,6 @@
 
 STORYBET_REGISTER_COMPONENT(LoveStoryChap1Stage1, "LoveStoryChap1Stage1")
 
-namespace {
-engine::Ref<engine::Object> Target(engine::Component& c) { return engine::Ref<engine::Object>(c.object()); }
-}  // namespace
-
 void LoveStoryChap1Stage1::OnCreate() {
   PitSuitorsStage::OnCreate();
   stepAction = StepAction::Step1;
@@ -54,7 +50,7 @@ void LoveStoryChap1Stage1::RichManBeckons() {
               Pause(soundWalk);
               humanNormalCar->TurnOnEmoji(CharacterEmoji::Money, 0);
               humanNormalGirl->TurnOnEmoji(CharacterEmoji::Love, 0.5f);
-              if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::talkSound, 0.8f, 0);
+              Effect(DataGame::talkSound);
             },
             WalkStyle{.idle = "Hand_Up", .silent = true});
   });
@@ -82,11 +78,7 @@ void LoveStoryChap1Stage1::GirlFallsAndHeDrivesOff() {
       })
       .Append(engine::Tweens::MoveY(girlTarget, pitY, 0.3f))
       .AppendCallback([this] {
-        if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::deadGirl2Sound, 0.8f, 0);
-        humanNormalGirl->SetActionCharacter("Fall", false);
-        humanNormalGirl->AddActionCharacter("Dead", true, 0);
-        humanNormalGirl->HandleDestroy();
-        humanNormalGirl->ExploreBlood(1.3f);
+        DeathRoutine(*humanNormalGirl, DataGame::deadGirl2Sound, 1.3f, BubbleOff::None);
       })
       .AppendInterval(1)
       .AppendCallback([this, carX] {

@@ -41,15 +41,15 @@ class LoveStoryChap1Stage10 : public ToiletStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanNormalLeft", &LoveStoryChap1Stage10::humanNormalLeft);
-    f.Add("humanNormalRight", &LoveStoryChap1Stage10::humanNormalRight);
-    f.Add("shit", &LoveStoryChap1Stage10::shit);
-    f.Add("pointMoveHumanLeftIn", &LoveStoryChap1Stage10::pointMoveHumanLeftIn);
-    f.Add("pointMoveHumanRightToDoor", &LoveStoryChap1Stage10::pointMoveHumanRightToDoor);
-    f.Add("pointMakeShit", &LoveStoryChap1Stage10::pointMakeShit);
-    f.Add("pointShitDrop", &LoveStoryChap1Stage10::pointShitDrop);
-    f.Add("wcAnim", &LoveStoryChap1Stage10::wcAnim);
-    f.Add("smokeEffect", &LoveStoryChap1Stage10::smokeEffect);
+    f.Add("humanNormalLeft", &LoveStoryChap1Stage10::humanNormalLeft, engine::Required);
+    f.Add("humanNormalRight", &LoveStoryChap1Stage10::humanNormalRight, engine::Required);
+    f.Add("shit", &LoveStoryChap1Stage10::shit, engine::Required);
+    f.Add("pointMoveHumanLeftIn", &LoveStoryChap1Stage10::pointMoveHumanLeftIn, engine::Required);
+    f.Add("pointMoveHumanRightToDoor", &LoveStoryChap1Stage10::pointMoveHumanRightToDoor, engine::Required);
+    f.Add("pointMakeShit", &LoveStoryChap1Stage10::pointMakeShit, engine::Required);
+    f.Add("pointShitDrop", &LoveStoryChap1Stage10::pointShitDrop, engine::Required);
+    f.Add("wcAnim", &LoveStoryChap1Stage10::wcAnim, engine::Required);
+    f.Add("smokeEffect", &LoveStoryChap1Stage10::smokeEffect, engine::Required);
   }
 
   void OnCreate() override;

@@ -70,10 +70,8 @@ void LoveStoryChap1Stage2::OnCarContact(engine::Object* /*touching*/) {
   Stop(soundRun);
   Stop(soundWalk);
   if (explosionCar) explosionCar->Play();
-  if (AudioManager* audio = AudioManager::Instance()) {
-    audio->PlayEffect(DataGame::carExplosiveSound, 0.8f, 0);
-    audio->PlayEffect(DataGame::deadBoySound, 0.8f, 0);
-  }
+  Effect(DataGame::carExplosiveSound);
+  Effect(DataGame::deadBoySound);
   // He dies in the blast without a death routine of his own; the notice tells drivers so.
   if (humanNormalCar) humanNormalCar->NoticeDeath();
   ShowEnd();

@@ -19,7 +19,10 @@ class LoveStoryChap1Stage2 : public PitSuitorsStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     PitSuitorsStage::DescribeFields(f);
-    f.Add("explosionCar", &LoveStoryChap1Stage2::explosionCar);
+    // The rich man never leaves the car here: the car's way out and his seat are not needed.
+    f.Add("pointCarMoveOut", &LoveStoryChap1Stage2::pointCarMoveOut);
+    f.Add("sitBoneCar", &LoveStoryChap1Stage2::sitBoneCar);
+    f.Add("explosionCar", &LoveStoryChap1Stage2::explosionCar, engine::Required);
   }
 
   void OnCreate() override;

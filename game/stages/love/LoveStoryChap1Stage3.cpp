@@ -8,21 +8,6 @@
 
 STORYBET_REGISTER_COMPONENT(LoveStoryChap1Stage3, "LoveStoryChap1Stage3")
 
-namespace {
-
-AudioPlayer* Loop(const char* sound) {
-  AudioManager* audio = AudioManager::Instance();
-  return audio ? audio->PlayLooppedSound(sound, 1, 0) : nullptr;
-}
-void Effect(const char* sound) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(sound, 0.8f, 0);
-}
-engine::Ref<engine::Object> Target(engine::Component& c) { return engine::Ref<engine::Object>(c.object()); }
-float X(const engine::Ref<engine::Object>& o) { return o->transform().position().x; }
-float Y(const engine::Ref<engine::Object>& o) { return o->transform().position().y; }
-
-}  // namespace
-
 void LoveStoryChap1Stage3::OnCreate() {
   BikeCarStage::OnCreate();
   stepAction = StepAction::Step1;
@@ -68,7 +53,7 @@ void LoveStoryChap1Stage3::CarPullsUp() {
   carAnim->SetAnimation(0, rideCar, true);
   normalHumanCar->SetActionCharacter("Ride_Car", true);
   normalHumanCar->TurnOnEmoji(CharacterEmoji::Blink, 1);
-  soundCarMove = engine::Ref<AudioPlayer>(Loop(DataGame::carRunSound));
+  soundCarMove = Loop(DataGame::carRunSound);
   GetSequence()
       .Append(engine::Tweens::MoveX(Car(), X(pointMoveCarIn), 1.3f))
       .Join(engine::Tweens::MoveX(ground, X(ground) - 4, 1.3f))
@@ -85,7 +70,7 @@ void LoveStoryChap1Stage3::CarPullsUp() {
 
 // Step3: the girl gets off, walks to the car and sits in it (3.5 s).
 void LoveStoryChap1Stage3::GirlChangesVehicles() {
-  const engine::Ref<AudioPlayer> walk(Loop(DataGame::walkSound));
+  const engine::Ref<AudioPlayer> walk = Loop(DataGame::walkSound);
   GirlWalksIntoTheCar([walk] {
     if (walk) walk->Stop();
   });
@@ -132,7 +117,7 @@ void LoveStoryChap1Stage3::BikerLiftsHisBike() {
   biker.SetActionCharacter("Idle", true);
   if (smokeBike) smokeBike->Stop();
   GetSequence()
-      .Append(engine::Tweens::MoveY(Target(biker), Y(pointMoveCarIn), 0))
+      .Append(engine::Tweens::MoveY(Target(biker), At(pointMoveCarIn).y, 0))
       .AppendInterval(0.5f)
       .AppendCallback([this] {
         if (partHumanBike1) partHumanBike1->sortingOrder = 4;

@@ -35,10 +35,10 @@ class LoveStoryChap1Stage3 : public BikeCarStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     BikeCarStage::DescribeFields(f);
-    f.Add("handNormalBike", &LoveStoryChap1Stage3::handNormalBike);
-    f.Add("ground", &LoveStoryChap1Stage3::ground);
-    f.Add("partHumanBike1", &LoveStoryChap1Stage3::partHumanBike1);
-    f.Add("partHumanBike2", &LoveStoryChap1Stage3::partHumanBike2);
+    f.Add("handNormalBike", &LoveStoryChap1Stage3::handNormalBike, engine::Required);
+    f.Add("ground", &LoveStoryChap1Stage3::ground, engine::Required);
+    f.Add("partHumanBike1", &LoveStoryChap1Stage3::partHumanBike1, engine::Required);
+    f.Add("partHumanBike2", &LoveStoryChap1Stage3::partHumanBike2, engine::Required);
   }
 
   void OnCreate() override;

@@ -6,13 +6,6 @@
 
 STORYBET_REGISTER_COMPONENT(LoveStoryChap1Stage4, "LoveStoryChap1Stage4")
 
-namespace {
-
-engine::Ref<engine::Object> Target(engine::Object* o) { return engine::Ref<engine::Object>(o); }
-void FaceX(CharacterBase& c, float x) { c.object()->transform().SetLocalScale({x, 1, 1}); }
-
-}  // namespace
-
 void LoveStoryChap1Stage4::OnCreate() {
   ChapStageBase::OnCreate();
   stepAction = StepAction::Step1;
@@ -20,11 +13,7 @@ void LoveStoryChap1Stage4::OnCreate() {
 
 void LoveStoryChap1Stage4::OnStart() {
   ChapStageBase::OnStart();
-  for (CharacterBase* c : {static_cast<CharacterBase*>(humanNormalMain.get()), static_cast<CharacterBase*>(humanNormalGirlLove1.get()),
-                           static_cast<CharacterBase*>(humanNormalLove1.get()), static_cast<CharacterBase*>(humanNormalGirlLove2.get()),
-                           static_cast<CharacterBase*>(humanNormalLove2.get()), static_cast<CharacterBase*>(humanNormalGirlLove3.get()),
-                           static_cast<CharacterBase*>(humanNormalLove3.get())})
-    if (c) c->SetChapStage(this);
+  TakeCast(humanNormalMain, humanNormalGirlLove1, humanNormalLove1, humanNormalGirlLove2, humanNormalLove2, humanNormalGirlLove3, humanNormalLove3);
   if (canvasBG) canvasBG->worldCamera = cameraGame;
   StartRoutine(RunStep());
 }
@@ -43,13 +32,13 @@ engine::Routine LoveStoryChap1Stage4::RunStep() {
   switch (stepAction) {
     case StepAction::Step1: LonelyManSits(); break;
     case StepAction::Step2:
-      CoupleArrives({humanNormalGirlLove1.get(), humanNormalLove1.get(), groupLove1.get(), pointLove1.get(), -1, -1, -1, 1}, true, false);
+      CoupleArrives({humanNormalGirlLove1.get(), humanNormalLove1.get(), groupLove1.get(), pointLove1.get(), Side::Left, Side::Left, Side::Left, Side::Right}, true, false);
       break;
     case StepAction::Step3:
-      CoupleArrives({humanNormalGirlLove2.get(), humanNormalLove2.get(), groupLove2.get(), pointLove2.get(), 1, 1, 1, -1}, false, false);
+      CoupleArrives({humanNormalGirlLove2.get(), humanNormalLove2.get(), groupLove2.get(), pointLove2.get(), Side::Right, Side::Right, Side::Right, Side::Left}, false, false);
       break;
     case StepAction::Step4:
-      CoupleArrives({humanNormalGirlLove3.get(), humanNormalLove3.get(), groupLove3.get(), pointLove3.get(), 1, 1, 1, -1}, false, true);
+      CoupleArrives({humanNormalGirlLove3.get(), humanNormalLove3.get(), groupLove3.get(), pointLove3.get(), Side::Right, Side::Right, Side::Right, Side::Left}, false, true);
       break;
     case StepAction::Step5: TheBomb(); break;
     case StepAction::Step6: TheBlast(); break;
@@ -72,28 +61,28 @@ void LoveStoryChap1Stage4::LonelyManSits() {
 void LoveStoryChap1Stage4::CoupleArrives(const Couple& couple, bool first, bool last) {
   const engine::Ref<HumanPrincess> girl(couple.girl);
   const engine::Ref<HumanNormal> boy(couple.boy);
-  const engine::Ref<engine::Object> group = Target(couple.group);
+  const engine::Ref<engine::Object> group = engine::Ref<engine::Object>(couple.group);
   const engine::Vec3 bench = couple.bench->transform().position();
-  FaceX(*couple.girl, couple.girlWalking);
-  FaceX(*couple.boy, couple.boyWalking);
+  Face(*couple.girl, couple.girlWalking);
+  Face(*couple.boy, couple.boyWalking);
   if (first) {
     if (AudioManager* audio = AudioManager::Instance())
       soundWalk = engine::Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::walkSound, 1, 0));
   } else if (soundWalk) {
     soundWalk->UnPause();
   }
-  for (CharacterBase* c : {static_cast<CharacterBase*>(couple.girl), static_cast<CharacterBase*>(couple.boy)}) {
+  for (CharacterBase* c : std::initializer_list<CharacterBase*>{couple.girl, couple.boy}) {
     c->SetActionCharacter("Walk", true);
     c->TurnOnEmoji(CharacterEmoji::SlightySmile, 0);
   }
-  const float girlStopped = couple.girlStopped;
-  const float boyStopped = couple.boyStopped;
+  const Side girlStopped = couple.girlStopped;
+  const Side boyStopped = couple.boyStopped;
   engine::Sequence s = GetSequence();
   s.Append(engine::Tweens::MoveX(group, bench.x, 3))
       .AppendCallback([this, girl, boy, girlStopped, boyStopped] {
         if (soundWalk) soundWalk->Pause();
-        FaceX(*girl, girlStopped);
-        FaceX(*boy, boyStopped);
+        Face(*girl, girlStopped);
+        Face(*boy, boyStopped);
         girl->SetActionCharacter("Idle", true);
         boy->SetActionCharacter("Idle", true);
       })
@@ -114,7 +103,7 @@ void LoveStoryChap1Stage4::CoupleArrives(const Couple& couple, bool first, bool 
 // couples and walks away (14.8 s).
 void LoveStoryChap1Stage4::TheBomb() {
   HumanNormal& man = *humanNormalMain;
-  const engine::Ref<engine::Object> walker = Target(man.object());
+  const engine::Ref<engine::Object> walker = Target(man);
   const engine::Vec3 out = positionMoveOutHumainGame->transform().position();
   const engine::Vec3 in = positionMoveInHumainGame->transform().position();
   man.TurnOnEmoji(CharacterEmoji::QuintingTongue, 0);
@@ -133,7 +122,7 @@ void LoveStoryChap1Stage4::TheBomb() {
         if (*run) (*run)->Stop();
         if (soundWalk) soundWalk->UnPause();
         humanNormalMain->SetActionCharacter("Walk", true).SetTimeScale(1);
-        FaceX(*humanNormalMain, -1);
+        Face(*humanNormalMain, Side::Left);
         if (meshPart0HumanMain) meshPart0HumanMain->sortingOrder = 2;
         if (meshPart1HumanMain) meshPart1HumanMain->sortingOrder = 4;
         if (bomb) {
@@ -158,7 +147,7 @@ void LoveStoryChap1Stage4::TheBomb() {
       .AppendCallback([this] {
         if (soundWalk) soundWalk->UnPause();
         humanNormalMain->SetActionCharacter("Walk", true).SetTimeScale(1);
-        FaceX(*humanNormalMain, 1);
+        Face(*humanNormalMain, Side::Right);
       })
       .Append(engine::Tweens::MoveX(walker, out.x, 5))
       .AppendCallback([this] {
@@ -172,18 +161,14 @@ void LoveStoryChap1Stage4::TheBomb() {
 void LoveStoryChap1Stage4::TheBlast() {
   if (bomb) bomb->SetEnabled(false);
   if (explosion) explosion->SetActive(true);
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::fireExplosionSound, 0.8f, 0);
+  Effect(DataGame::fireExplosionSound);
   for (auto& body : rigisColision)
     if (body) body->SetBodyType(engine::RigidbodyType2D::Dynamic);
   After(0.2f, [this] {
-    for (CharacterBase* c : {static_cast<CharacterBase*>(humanNormalGirlLove1.get()), static_cast<CharacterBase*>(humanNormalLove1.get()),
-                             static_cast<CharacterBase*>(humanNormalGirlLove2.get()), static_cast<CharacterBase*>(humanNormalLove2.get()),
-                             static_cast<CharacterBase*>(humanNormalGirlLove3.get()), static_cast<CharacterBase*>(humanNormalLove3.get())})
+    for (CharacterBase* c : Cast(humanNormalGirlLove1, humanNormalLove1, humanNormalGirlLove2, humanNormalLove2, humanNormalGirlLove3, humanNormalLove3))
       if (c) c->SetActionCharacter("Dead", true);
-    if (AudioManager* audio = AudioManager::Instance()) {
-      audio->PlayEffect(DataGame::deadBoySound, 1, 0);
-      audio->PlayEffect(DataGame::deadGirl2Sound, 1, 0.2f);
-    }
+    Effect(DataGame::deadBoySound, {.volume = 1});
+    Effect(DataGame::deadGirl2Sound, {.volume = 1, .delay = 0.2f});
     ShowEnd();
   });
 }

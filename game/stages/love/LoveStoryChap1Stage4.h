@@ -62,27 +62,28 @@ class LoveStoryChap1Stage4 : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanNormalMain", &LoveStoryChap1Stage4::humanNormalMain);
-    f.Add("humanNormalGirlLove1", &LoveStoryChap1Stage4::humanNormalGirlLove1);
-    f.Add("humanNormalLove1", &LoveStoryChap1Stage4::humanNormalLove1);
-    f.Add("humanNormalGirlLove2", &LoveStoryChap1Stage4::humanNormalGirlLove2);
-    f.Add("humanNormalLove2", &LoveStoryChap1Stage4::humanNormalLove2);
-    f.Add("humanNormalGirlLove3", &LoveStoryChap1Stage4::humanNormalGirlLove3);
-    f.Add("humanNormalLove3", &LoveStoryChap1Stage4::humanNormalLove3);
-    f.Add("meshPart0HumanMain", &LoveStoryChap1Stage4::meshPart0HumanMain);
-    f.Add("meshPart1HumanMain", &LoveStoryChap1Stage4::meshPart1HumanMain);
-    f.Add("groupLove1", &LoveStoryChap1Stage4::groupLove1);
-    f.Add("groupLove2", &LoveStoryChap1Stage4::groupLove2);
-    f.Add("groupLove3", &LoveStoryChap1Stage4::groupLove3);
-    f.Add("pointLove1", &LoveStoryChap1Stage4::pointLove1);
-    f.Add("pointLove2", &LoveStoryChap1Stage4::pointLove2);
-    f.Add("pointLove3", &LoveStoryChap1Stage4::pointLove3);
-    f.Add("rigisColision", &LoveStoryChap1Stage4::rigisColision);
+    f.Add("humanNormalMain", &LoveStoryChap1Stage4::humanNormalMain, engine::Required);
+    f.Add("humanNormalGirlLove1", &LoveStoryChap1Stage4::humanNormalGirlLove1, engine::Required);
+    f.Add("humanNormalLove1", &LoveStoryChap1Stage4::humanNormalLove1, engine::Required);
+    f.Add("humanNormalGirlLove2", &LoveStoryChap1Stage4::humanNormalGirlLove2, engine::Required);
+    f.Add("humanNormalLove2", &LoveStoryChap1Stage4::humanNormalLove2, engine::Required);
+    f.Add("humanNormalGirlLove3", &LoveStoryChap1Stage4::humanNormalGirlLove3, engine::Required);
+    f.Add("humanNormalLove3", &LoveStoryChap1Stage4::humanNormalLove3, engine::Required);
+    f.Add("meshPart0HumanMain", &LoveStoryChap1Stage4::meshPart0HumanMain, engine::Required);
+    f.Add("meshPart1HumanMain", &LoveStoryChap1Stage4::meshPart1HumanMain, engine::Required);
+    f.Add("groupLove1", &LoveStoryChap1Stage4::groupLove1, engine::Required);
+    f.Add("groupLove2", &LoveStoryChap1Stage4::groupLove2, engine::Required);
+    f.Add("groupLove3", &LoveStoryChap1Stage4::groupLove3, engine::Required);
+    f.Add("pointLove1", &LoveStoryChap1Stage4::pointLove1, engine::Required);
+    f.Add("pointLove2", &LoveStoryChap1Stage4::pointLove2, engine::Required);
+    f.Add("pointLove3", &LoveStoryChap1Stage4::pointLove3, engine::Required);
+    f.Add("rigisColision", &LoveStoryChap1Stage4::rigisColision, engine::Required);
+    // Only gives the background its camera; the story is told without it.
     f.Add("canvasBG", &LoveStoryChap1Stage4::canvasBG);
-    f.Add("bomb", &LoveStoryChap1Stage4::bomb);
-    f.Add("explosion", &LoveStoryChap1Stage4::explosion);
-    f.Add("positionMoveOutHumainGame", &LoveStoryChap1Stage4::positionMoveOutHumainGame);
-    f.Add("positionMoveInHumainGame", &LoveStoryChap1Stage4::positionMoveInHumainGame);
+    f.Add("bomb", &LoveStoryChap1Stage4::bomb, engine::Required);
+    f.Add("explosion", &LoveStoryChap1Stage4::explosion, engine::Required);
+    f.Add("positionMoveOutHumainGame", &LoveStoryChap1Stage4::positionMoveOutHumainGame, engine::Required);
+    f.Add("positionMoveInHumainGame", &LoveStoryChap1Stage4::positionMoveInHumainGame, engine::Required);
   }
 
   void OnCreate() override;
@@ -96,8 +97,8 @@ class LoveStoryChap1Stage4 : public ChapStageBase {
     HumanNormal* boy;
     engine::Object* group;
     engine::Object* bench;
-    /// Local x scales while walking and when stopped.
-    float girlWalking, boyWalking, girlStopped, boyStopped;
+    /// Facings while walking and when stopped.
+    Side girlWalking, boyWalking, girlStopped, boyStopped;
   };
 
   engine::Routine RunStep();

@@ -9,14 +9,6 @@ STORYBET_REGISTER_COMPONENT(LoveStoryChap1Stage5, "LoveStoryChap1Stage5")
 
 namespace {
 
-void Effect(const char* sound, float delay = 0) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(sound, 0.8f, delay);
-}
-engine::Ref<AudioPlayer> Loop(const char* sound) {
-  AudioManager* audio = AudioManager::Instance();
-  return engine::Ref<AudioPlayer>(audio ? audio->PlayLooppedSound(sound, 1, 0) : nullptr);
-}
-float X(const engine::Ref<engine::Object>& o) { return o->transform().position().x; }
 void SetSmoke(const engine::Ref<engine::ParticleSystem>& smoke, bool on) {
   if (!smoke) return;
   if (on) smoke->Play();
@@ -80,7 +72,7 @@ void LoveStoryChap1Stage5::RideAndTheCar() {
         carAnim->SetAnimation(0, rideCar, true);
         normalHumanCar->SetActionCharacter("Ride_Car", true);
         soundCarMove = Loop(DataGame::carRunSound);
-        Effect(DataGame::carStopSound, 0.5f);
+        Effect(DataGame::carStopSound, {.delay = 0.5f});
       })
       .Append(engine::Tweens::MoveX(Car(), X(pointMoveCarIn), 1.3f))
       .AppendCallback([this] {
@@ -112,7 +104,7 @@ void LoveStoryChap1Stage5::ToTheWaterfront() {
   carAnim->transform().SetLocalScale({0.5f, 0.5f, 1});
   carAnim->SetAnimation(0, rideCar, true);
   if (soundCarMove) soundCarMove->UnPause();
-  Effect(DataGame::carStopSound, 2.5f);
+  Effect(DataGame::carStopSound, {.delay = 2.5f});
   SetSmoke(smokeCar, true);
   GetSequence()
       .Append(engine::Tweens::MoveX(Car(), X(pointMoveCarOut), 3))

@@ -43,17 +43,17 @@ class LoveStoryChap1Stage5 : public BikeCarStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     BikeCarStage::DescribeFields(f);
-    f.Add("normalHumanShip", &LoveStoryChap1Stage5::normalHumanShip);
-    f.Add("ship", &LoveStoryChap1Stage5::ship);
-    f.Add("animShip", &LoveStoryChap1Stage5::animShip);
-    f.Add("pointMoveCamera", &LoveStoryChap1Stage5::pointMoveCamera);
-    f.Add("pointMoveBeforeShip", &LoveStoryChap1Stage5::pointMoveBeforeShip);
-    f.Add("pointMoveOnShip", &LoveStoryChap1Stage5::pointMoveOnShip);
-    f.Add("pointSetGirlOnShip", &LoveStoryChap1Stage5::pointSetGirlOnShip);
-    f.Add("pointMoveShip", &LoveStoryChap1Stage5::pointMoveShip);
-    f.Add("pointMoveBikeIn", &LoveStoryChap1Stage5::pointMoveBikeIn);
-    f.Add("pointMoveCamera1", &LoveStoryChap1Stage5::pointMoveCamera1);
-    f.Add("smokeCar", &LoveStoryChap1Stage5::smokeCar);
+    f.Add("normalHumanShip", &LoveStoryChap1Stage5::normalHumanShip, engine::Required);
+    f.Add("ship", &LoveStoryChap1Stage5::ship, engine::Required);
+    f.Add("animShip", &LoveStoryChap1Stage5::animShip, engine::Required);
+    f.Add("pointMoveCamera", &LoveStoryChap1Stage5::pointMoveCamera, engine::Required);
+    f.Add("pointMoveBeforeShip", &LoveStoryChap1Stage5::pointMoveBeforeShip, engine::Required);
+    f.Add("pointMoveOnShip", &LoveStoryChap1Stage5::pointMoveOnShip, engine::Required);
+    f.Add("pointSetGirlOnShip", &LoveStoryChap1Stage5::pointSetGirlOnShip, engine::Required);
+    f.Add("pointMoveShip", &LoveStoryChap1Stage5::pointMoveShip, engine::Required);
+    f.Add("pointMoveBikeIn", &LoveStoryChap1Stage5::pointMoveBikeIn, engine::Required);
+    f.Add("pointMoveCamera1", &LoveStoryChap1Stage5::pointMoveCamera1, engine::Required);
+    f.Add("smokeCar", &LoveStoryChap1Stage5::smokeCar, engine::Required);
   }
 
   void OnCreate() override;

@@ -34,12 +34,12 @@ class LoveStoryChap1Stage6 : public LoveShotStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanBoy", &LoveStoryChap1Stage6::humanBoy);
-    f.Add("humanGirl", &LoveStoryChap1Stage6::humanGirl);
-    f.Add("chatingPopup", &LoveStoryChap1Stage6::chatingPopup);
-    f.Add("canvasMess", &LoveStoryChap1Stage6::canvasMess);
-    f.Add("pointMoveShot", &LoveStoryChap1Stage6::pointMoveShot);
-    f.Add("bullet", &LoveStoryChap1Stage6::bullet);
+    f.Add("humanBoy", &LoveStoryChap1Stage6::humanBoy, engine::Required);
+    f.Add("humanGirl", &LoveStoryChap1Stage6::humanGirl, engine::Required);
+    f.Add("chatingPopup", &LoveStoryChap1Stage6::chatingPopup, engine::Required);
+    f.Add("canvasMess", &LoveStoryChap1Stage6::canvasMess, engine::Required);
+    f.Add("pointMoveShot", &LoveStoryChap1Stage6::pointMoveShot, engine::Required);
+    f.Add("bullet", &LoveStoryChap1Stage6::bullet, engine::Required);
   }
 
   void OnCreate() override;

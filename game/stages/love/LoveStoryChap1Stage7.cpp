@@ -4,30 +4,6 @@
 
 STORYBET_REGISTER_COMPONENT(LoveStoryChap1Stage7, "LoveStoryChap1Stage7")
 
-namespace {
-engine::Ref<engine::Object> Body(CharacterBase& c) { return engine::Ref<engine::Object>(c.object()); }
-void Face(CharacterBase& c, float x) { c.object()->transform().SetLocalScale({x, 1, 1}); }
-float X(const engine::Ref<engine::Object>& o) { return o->transform().position().x; }
-float Y(const engine::Ref<engine::Object>& o) { return o->transform().position().y; }
-engine::Tween MoveX(CharacterBase& c, float x, float seconds) {
-  return engine::Tweens::MoveX(Body(c), x, seconds).SetEase(engine::Ease::Linear);
-}
-/// A kept looped player: resumed when there is one, else started.
-void Loop(engine::Ref<AudioPlayer>& player, const char* path) {
-  if (player) {
-    player->UnPause();
-    return;
-  }
-  if (AudioManager* audio = AudioManager::Instance()) player = engine::Ref<AudioPlayer>(audio->PlayLooppedSound(path, 1, 0));
-}
-void Pause(const engine::Ref<AudioPlayer>& player) {
-  if (player) player->Pause();
-}
-void Effect(const char* path) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(path, 0.8f, 0);
-}
-}  // namespace
-
 void LoveStoryChap1Stage7::OnCreate() {
   ChapStageBase::OnCreate();
   stepAction = StepAction::Step1;
@@ -35,9 +11,7 @@ void LoveStoryChap1Stage7::OnCreate() {
 
 void LoveStoryChap1Stage7::OnStart() {
   ChapStageBase::OnStart();
-  for (CharacterBase* c : {static_cast<CharacterBase*>(humanNormalMain.get()), static_cast<CharacterBase*>(humanNormalMoveAfter.get()),
-                           static_cast<CharacterBase*>(humanGirl.get()), static_cast<CharacterBase*>(humanPunchMan1.get()),
-                           static_cast<CharacterBase*>(humanPunchMan2.get())})
+  for (CharacterBase* c : Cast(humanNormalMain, humanNormalMoveAfter, humanGirl, humanPunchMan1, humanPunchMan2))
     if (c) c->chapStage = engine::Ref<ChapStageBase>(this);
   StartRoutine(RunStep());
 }
@@ -89,13 +63,13 @@ engine::Routine LoveStoryChap1Stage7::RunStep() {
 
 void LoveStoryChap1Stage7::GirlSitsDown() {
   HumanPrincess& girl = *humanGirl;
-  Face(girl, -1);
-  Loop(soundWalk, DataGame::walkSound);
+  Face(girl, Side::Left);
+  KeepLoop(soundWalk, DataGame::walkSound);
   girl.SetActionCharacter(HumanPrincess::walkAnim, true);
   GetSequence()
       .Append(MoveX(girl, X(pointMoveInGirl), 3.5f))
       .AppendCallback([this] {
-        Pause(soundWalk);
+        PauseSound(soundWalk);
         if (humanGirl) humanGirl->SetActionCharacter(HumanPrincess::idleAnim, true);
       })
       .AppendInterval(0.5f)
@@ -108,7 +82,7 @@ void LoveStoryChap1Stage7::GirlSitsDown() {
       });
   After(2, [this] {
     if (!humanNormalMain || !humanGirl) return;
-    Face(*humanNormalMain, 1);
+    Face(*humanNormalMain, Side::Right);
     humanNormalMain->TurnOnEmoji(CharacterEmoji::Love, 0.5f);
     humanGirl->TurnOnEmoji(CharacterEmoji::Lovely, 1);
   });
@@ -119,14 +93,14 @@ void LoveStoryChap1Stage7::IntruderSitsDown() {
   // The bench shuffle is measured from where the two sit when the step starts.
   const float mainX = humanNormalMain->object()->transform().position().x;
   const float girlX = humanGirl->object()->transform().position().x;
-  Loop(soundWalk, DataGame::walkSound);
+  KeepLoop(soundWalk, DataGame::walkSound);
   intruder.SetActionCharacter(HumanNormal::walkAnim, true);
   intruder.TurnOnEmoji(CharacterEmoji::Love, 2.5f);
   intruder.SetSortLayerEmojiAndTextLastSibling();
   GetSequence()
       .Append(MoveX(intruder, X(pointHumanAfterMoveInChair), 3.5f))
       .AppendCallback([this] {
-        Pause(soundWalk);
+        PauseSound(soundWalk);
         if (humanNormalMoveAfter) humanNormalMoveAfter->SetActionCharacter(HumanNormal::idleAnim, true);
       })
       .AppendInterval(0.5f)
@@ -147,19 +121,19 @@ void LoveStoryChap1Stage7::IntruderSitsDown() {
 
 void LoveStoryChap1Stage7::Boxers() {
   HumanNormal& main = *humanNormalMain;
-  Face(main, -1);
+  Face(main, Side::Left);
   main.SetActionCharacter(HumanNormal::runAnim, true);
-  Loop(soundRun, DataGame::runSound);
+  KeepLoop(soundRun, DataGame::runSound);
   main.TurnOnEmoji(CharacterEmoji::Confident, 0);
   const float backX = X(pointHumanMainMoveIn);
   GetSequence()
-      .Append(engine::Tweens::MoveY(Body(main), Y(pointHumanMainMoveOut), 0))
+      .Append(engine::Tweens::MoveY(Target(main), At(pointHumanMainMoveOut).y, 0))
       .Append(MoveX(main, X(pointHumanMainMoveOut), 2.5f))
       .AppendCallback([this] {
-        Pause(soundRun);
-        Loop(soundWalk, DataGame::walkSound);
+        PauseSound(soundRun);
+        KeepLoop(soundWalk, DataGame::walkSound);
         if (!humanNormalMain || !humanPunchMan1 || !humanPunchMan2) return;
-        Face(*humanNormalMain, 1);
+        Face(*humanNormalMain, Side::Right);
         humanNormalMain->SetActionCharacter(HumanNormal::walkAnim, true);
         humanPunchMan1->SetActionCharacter(HumanPunchMan::walkAnim, true);
         humanPunchMan2->SetActionCharacter(HumanPunchMan::walkAnim, true);
@@ -168,7 +142,7 @@ void LoveStoryChap1Stage7::Boxers() {
       .Join(MoveX(*humanPunchMan1, backX - 1.5f, 3))
       .Join(MoveX(*humanPunchMan2, backX - 2.5f, 3))
       .AppendCallback([this] {
-        Pause(soundWalk);
+        PauseSound(soundWalk);
         if (humanNormalMain) humanNormalMain->SetActionCharacter(HumanNormal::idleAnim, true);
         if (humanPunchMan1) humanPunchMan1->SetActionCharacter(HumanPunchMan::idleAnim, true);
         if (humanPunchMan2) humanPunchMan2->SetActionCharacter(HumanPunchMan::idleAnim, true);
@@ -186,11 +160,11 @@ void LoveStoryChap1Stage7::Kick() {
       .AppendCallback([this] {
         if (!humanGirl) return;
         humanGirl->SetActionCharacter(HumanPrincess::runAnim, true);
-        Face(*humanGirl, 1);
-        Loop(soundRun, DataGame::runSound);
+        Face(*humanGirl, Side::Right);
+        KeepLoop(soundRun, DataGame::runSound);
         Effect(DataGame::screamWomenSound);
       })
-      .Append(engine::Tweens::MoveY(Body(*humanGirl), girlOut.y, 0))
+      .Append(engine::Tweens::MoveY(Target(*humanGirl), girlOut.y, 0))
       .Append(MoveX(*humanGirl, girlOut.x, 2.5f))
       .AppendCallback([this] {
         if (soundRun) soundRun->Stop();
@@ -200,7 +174,7 @@ void LoveStoryChap1Stage7::Kick() {
       .AppendInterval(0.5f)
       .AppendCallback([this] {
         if (humanNormalMain) humanNormalMain->SetActionCharacter(HumanNormal::walkAnim, true);
-        Loop(soundWalk, DataGame::walkSound);
+        KeepLoop(soundWalk, DataGame::walkSound);
       })
       .Append(MoveX(*humanNormalMain, kickX, 1))
       .AppendCallback([this] {
@@ -217,16 +191,16 @@ void LoveStoryChap1Stage7::OnKick() {
   if (!humanNormalMoveAfter || !pointMoveInGirl) return;
   HumanNormal& intruder = *humanNormalMoveAfter;
   Effect(DataGame::deadBoySound);
-  Face(intruder, -1);
+  Face(intruder, Side::Left);
   intruder.TurnOffEmoji(false);
   intruder.SetActionCharacter(HumanNormal::deadAnim, true);
   intruder.HandleDestroy();
   intruder.ExploreBlood(1.3f);
   // The landing points are relative to where he is now, on the ground by the bench.
   const engine::Vec3 at = intruder.object()->transform().position();
-  const float groundY = Y(pointMoveInGirl);
+  const float groundY = At(pointMoveInGirl).y;
   GetSequence()
-      .Append(engine::Tweens::Jump(Body(intruder), {at.x + 3, groundY, at.z}, 2, 1, 0.2f).SetEase(engine::Ease::Linear))
-      .Append(engine::Tweens::Jump(Body(intruder), {at.x + 5, groundY, at.z}, 1, 1, 0.2f).SetEase(engine::Ease::Linear))
+      .Append(engine::Tweens::Jump(Target(intruder), {at.x + 3, groundY, at.z}, 2, 1, 0.2f).SetEase(engine::Ease::Linear))
+      .Append(engine::Tweens::Jump(Target(intruder), {at.x + 5, groundY, at.z}, 1, 1, 0.2f).SetEase(engine::Ease::Linear))
       .AppendCallback([this] { ShowEnd(); });
 }

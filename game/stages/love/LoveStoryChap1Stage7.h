@@ -42,16 +42,16 @@ class LoveStoryChap1Stage7 : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanNormalMain", &LoveStoryChap1Stage7::humanNormalMain);
-    f.Add("humanNormalMoveAfter", &LoveStoryChap1Stage7::humanNormalMoveAfter);
-    f.Add("humanGirl", &LoveStoryChap1Stage7::humanGirl);
-    f.Add("humanPunchMan1", &LoveStoryChap1Stage7::humanPunchMan1);
-    f.Add("humanPunchMan2", &LoveStoryChap1Stage7::humanPunchMan2);
-    f.Add("pointMoveInGirl", &LoveStoryChap1Stage7::pointMoveInGirl);
-    f.Add("pointHumanAfterMoveInChair", &LoveStoryChap1Stage7::pointHumanAfterMoveInChair);
-    f.Add("pointHumanMainMoveIn", &LoveStoryChap1Stage7::pointHumanMainMoveIn);
-    f.Add("pointHumanMainMoveOut", &LoveStoryChap1Stage7::pointHumanMainMoveOut);
-    f.Add("pointHumanGirlMoveOut", &LoveStoryChap1Stage7::pointHumanGirlMoveOut);
+    f.Add("humanNormalMain", &LoveStoryChap1Stage7::humanNormalMain, engine::Required);
+    f.Add("humanNormalMoveAfter", &LoveStoryChap1Stage7::humanNormalMoveAfter, engine::Required);
+    f.Add("humanGirl", &LoveStoryChap1Stage7::humanGirl, engine::Required);
+    f.Add("humanPunchMan1", &LoveStoryChap1Stage7::humanPunchMan1, engine::Required);
+    f.Add("humanPunchMan2", &LoveStoryChap1Stage7::humanPunchMan2, engine::Required);
+    f.Add("pointMoveInGirl", &LoveStoryChap1Stage7::pointMoveInGirl, engine::Required);
+    f.Add("pointHumanAfterMoveInChair", &LoveStoryChap1Stage7::pointHumanAfterMoveInChair, engine::Required);
+    f.Add("pointHumanMainMoveIn", &LoveStoryChap1Stage7::pointHumanMainMoveIn, engine::Required);
+    f.Add("pointHumanMainMoveOut", &LoveStoryChap1Stage7::pointHumanMainMoveOut, engine::Required);
+    f.Add("pointHumanGirlMoveOut", &LoveStoryChap1Stage7::pointHumanGirlMoveOut, engine::Required);
   }
 
   void OnCreate() override;

@@ -7,14 +7,6 @@
 
 STORYBET_REGISTER_COMPONENT(LoveStoryChap1Stage8, "LoveStoryChap1Stage8")
 
-namespace {
-engine::Ref<engine::Object> Body(CharacterBase& c) { return engine::Ref<engine::Object>(c.object()); }
-void Face(CharacterBase& c, float x) { c.object()->transform().SetLocalScale({x, 1, 1}); }
-void Effect(const char* path, float delay = 0) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(path, 0.8f, delay);
-}
-}  // namespace
-
 void LoveStoryChap1Stage8::OnCreate() {
   ChapStageBase::OnCreate();
   stepAction = StepAction::Step1;
@@ -22,8 +14,7 @@ void LoveStoryChap1Stage8::OnCreate() {
 
 void LoveStoryChap1Stage8::OnStart() {
   ChapStageBase::OnStart();
-  for (CharacterBase* c : {static_cast<CharacterBase*>(humanNormalLeft.get()), static_cast<CharacterBase*>(humanNormalRight.get()),
-                           static_cast<CharacterBase*>(humanGirl.get())})
+  for (CharacterBase* c : Cast(humanNormalLeft, humanNormalRight, humanGirl))
     if (c) c->chapStage = engine::Ref<ChapStageBase>(this);
   StartRoutine(RunStep());
 }
@@ -66,7 +57,7 @@ void LoveStoryChap1Stage8::Peep() {
   const engine::Vec3 spot = pointMoveHumanLeftSeen->transform().position();
   const engine::Vec3 scream = pointMoveHumanGirlScream->transform().position();
   GetSequence()
-      .Append(engine::Tweens::MoveX(Body(peeper), pointMoveHumanLeftIn->transform().position().x, 3).SetEase(engine::Ease::Linear))
+      .Append(engine::Tweens::MoveX(Target(peeper), pointMoveHumanLeftIn->transform().position().x, 3).SetEase(engine::Ease::Linear))
       .AppendCallback([this] {
         if (soundWalk) soundWalk->Pause();
         if (!humanNormalLeft) return;
@@ -76,21 +67,21 @@ void LoveStoryChap1Stage8::Peep() {
       .AppendInterval(1.5f)
       .AppendCallback([this] {
         Effect(DataGame::jump2Sound);
-        Effect(DataGame::hitSound, 0.14f);
+        Effect(DataGame::hitSound, {.delay = 0.14f});
         if (!humanNormalLeft) return;
         humanNormalLeft->SetActionCharacter(HumanNormal::jumpStartAnim, false);
         humanNormalLeft->AddActionCharacter(HumanNormal::jumpUpAnim, true, 0);
         humanNormalLeft->AddActionCharacter(HumanNormal::jumpEndAnim, true, 0.5f);
       })
-      .Append(engine::Tweens::Jump(Body(peeper), spot, 1, 1, 1).SetEase(engine::Ease::Linear))
+      .Append(engine::Tweens::Jump(Target(peeper), spot, 1, 1, 1).SetEase(engine::Ease::Linear))
       .AppendCallback([this] {
         if (humanNormalLeft) humanNormalLeft->SetActionCharacter(HumanNormal::idleAnim, true);
       })
       .AppendInterval(1)
-      .Append(engine::Tweens::Move(Body(*humanGirl), scream, 0.1f).SetEase(engine::Ease::Linear))
+      .Append(engine::Tweens::Move(Target(*humanGirl), scream, 0.1f).SetEase(engine::Ease::Linear))
       .AppendCallback([this] {
         if (!humanGirl) return;
-        Face(*humanGirl, -1);
+        Face(*humanGirl, Side::Left);
         humanGirl->TurnOnEmoji(CharacterEmoji::Fear, 0);
         humanGirl->SetActionCharacter(HumanPrincess::scareAnim, true);
         Effect(DataGame::screamWomenSound);
@@ -102,18 +93,18 @@ void LoveStoryChap1Stage8::Peep() {
 void LoveStoryChap1Stage8::Shot() {
   HumanPrincess& girl = *humanGirl;
   girl.SetActionCharacter(HumanPrincess::runAnim, true);
-  Face(girl, 1);
+  Face(girl, Side::Right);
   if (AudioManager* audio = AudioManager::Instance())
     soundRun = engine::Ref<AudioPlayer>(audio->PlayLooppedSound(DataGame::runSound, 1, 0));
   const float shootX = pointMoveHumanRightIn->transform().position().x;
   GetSequence()
-      .Append(engine::Tweens::MoveX(Body(girl), pointMoveHumanGirlOut->transform().position().x, 2).SetEase(engine::Ease::Linear))
+      .Append(engine::Tweens::MoveX(Target(girl), pointMoveHumanGirlOut->transform().position().x, 2).SetEase(engine::Ease::Linear))
       .AppendCallback([this] {
-        if (humanGirl) Face(*humanGirl, -1);
+        if (humanGirl) Face(*humanGirl, Side::Left);
         if (humanNormalRight) humanNormalRight->SetActionCharacter(HumanNormal::runWithGunAnim, true);
       })
-      .Append(engine::Tweens::MoveX(Body(girl), shootX + 1.5f, 1.5f).SetEase(engine::Ease::Linear))
-      .Join(engine::Tweens::MoveX(Body(*humanNormalRight), shootX, 1.5f).SetEase(engine::Ease::Linear))
+      .Append(engine::Tweens::MoveX(Target(girl), shootX + 1.5f, 1.5f).SetEase(engine::Ease::Linear))
+      .Join(engine::Tweens::MoveX(Target(*humanNormalRight), shootX, 1.5f).SetEase(engine::Ease::Linear))
       .AppendCallback([this] {
         if (humanGirl) humanGirl->SetActionCharacter(HumanPrincess::idleAnim, true);
         if (soundRun) soundRun->Stop();

@@ -40,15 +40,15 @@ class LoveStoryChap1Stage8 : public LoveShotStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanNormalLeft", &LoveStoryChap1Stage8::humanNormalLeft);
-    f.Add("humanNormalRight", &LoveStoryChap1Stage8::humanNormalRight);
-    f.Add("humanGirl", &LoveStoryChap1Stage8::humanGirl);
-    f.Add("pointMoveHumanLeftIn", &LoveStoryChap1Stage8::pointMoveHumanLeftIn);
-    f.Add("pointMoveHumanLeftSeen", &LoveStoryChap1Stage8::pointMoveHumanLeftSeen);
-    f.Add("pointMoveHumanGirlOut", &LoveStoryChap1Stage8::pointMoveHumanGirlOut);
-    f.Add("pointMoveHumanRightIn", &LoveStoryChap1Stage8::pointMoveHumanRightIn);
-    f.Add("pointMoveHumanGirlScream", &LoveStoryChap1Stage8::pointMoveHumanGirlScream);
-    f.Add("bullet", &LoveStoryChap1Stage8::bullet);
+    f.Add("humanNormalLeft", &LoveStoryChap1Stage8::humanNormalLeft, engine::Required);
+    f.Add("humanNormalRight", &LoveStoryChap1Stage8::humanNormalRight, engine::Required);
+    f.Add("humanGirl", &LoveStoryChap1Stage8::humanGirl, engine::Required);
+    f.Add("pointMoveHumanLeftIn", &LoveStoryChap1Stage8::pointMoveHumanLeftIn, engine::Required);
+    f.Add("pointMoveHumanLeftSeen", &LoveStoryChap1Stage8::pointMoveHumanLeftSeen, engine::Required);
+    f.Add("pointMoveHumanGirlOut", &LoveStoryChap1Stage8::pointMoveHumanGirlOut, engine::Required);
+    f.Add("pointMoveHumanRightIn", &LoveStoryChap1Stage8::pointMoveHumanRightIn, engine::Required);
+    f.Add("pointMoveHumanGirlScream", &LoveStoryChap1Stage8::pointMoveHumanGirlScream, engine::Required);
+    f.Add("bullet", &LoveStoryChap1Stage8::bullet, engine::Required);
   }
 
   void OnCreate() override;

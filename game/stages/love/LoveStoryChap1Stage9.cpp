@@ -98,7 +98,7 @@ void LoveStoryChap1Stage9::PickUpNormalHumanLeft(engine::TrackEntry /*trackEntry
   } else if (e.name == "Throw") {
     Launch(*door, *object(), {-2000, 500});
     Effect(DataGame::throwSound);
-    Effect(DataGame::crashSound, 0.7f);
+    Effect(DataGame::crashSound, {.delay = 0.7f});
   }
 }
 

@@ -34,13 +34,13 @@ class LoveStoryChap1Stage9 : public ToiletStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanNormalLeft", &LoveStoryChap1Stage9::humanNormalLeft);
-    f.Add("humanNormalRight", &LoveStoryChap1Stage9::humanNormalRight);
-    f.Add("door", &LoveStoryChap1Stage9::door);
-    f.Add("toilet", &LoveStoryChap1Stage9::toilet);
-    f.Add("handHumanLeft", &LoveStoryChap1Stage9::handHumanLeft);
-    f.Add("handHumanRight", &LoveStoryChap1Stage9::handHumanRight);
-    f.Add("pointMoveHumanLeftIn", &LoveStoryChap1Stage9::pointMoveHumanLeftIn);
+    f.Add("humanNormalLeft", &LoveStoryChap1Stage9::humanNormalLeft, engine::Required);
+    f.Add("humanNormalRight", &LoveStoryChap1Stage9::humanNormalRight, engine::Required);
+    f.Add("door", &LoveStoryChap1Stage9::door, engine::Required);
+    f.Add("toilet", &LoveStoryChap1Stage9::toilet, engine::Required);
+    f.Add("handHumanLeft", &LoveStoryChap1Stage9::handHumanLeft, engine::Required);
+    f.Add("handHumanRight", &LoveStoryChap1Stage9::handHumanRight, engine::Required);
+    f.Add("pointMoveHumanLeftIn", &LoveStoryChap1Stage9::pointMoveHumanLeftIn, engine::Required);
   }
 
   void OnCreate() override;

@@ -5,22 +5,8 @@
 
 STORYBET_REGISTER_COMPONENT(PitSuitorsStage, "PitSuitorsStage")
 
-namespace {
-
-void Effect(const char* sound, float delay = 0) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(sound, 0.8f, delay);
-}
-engine::Ref<engine::Object> Target(engine::Component& c) { return engine::Ref<engine::Object>(c.object()); }
-engine::Vec3 At(const engine::Ref<engine::Object>& point) { return point->transform().position(); }
-
-}  // namespace
-
 void PitSuitorsStage::SetChapStageOnCast() {
-  for (CharacterBase* c : {static_cast<CharacterBase*>(humanNormalGirl.get()), static_cast<CharacterBase*>(humanNormal1.get()),
-                           static_cast<CharacterBase*>(humanNormal2.get()), static_cast<CharacterBase*>(humanNormal3.get()),
-                           static_cast<CharacterBase*>(humanNormal4.get()), static_cast<CharacterBase*>(humanNormal5.get()),
-                           static_cast<CharacterBase*>(humanNormal6.get()), static_cast<CharacterBase*>(humanNormalCar.get())})
-    if (c) c->SetChapStage(this);
+  TakeCast(humanNormalGirl, humanNormal1, humanNormal2, humanNormal3, humanNormal4, humanNormal5, humanNormal6, humanNormalCar);
 }
 
 bool PitSuitorsStage::HasCast() const {
@@ -50,7 +36,7 @@ void PitSuitorsStage::JumpStart(CharacterBase& jumper) {
   jumper.SetActionCharacter("Jump_Start", false);
   jumper.AddActionCharacter("Jump_Up", true, 0);
   Effect(DataGame::jump2Sound);
-  Effect(DataGame::hitSound, 0.14f);
+  Effect(DataGame::hitSound, {.delay = 0.14f});
 }
 
 engine::Tween PitSuitorsStage::JumpTo(CharacterBase& jumper, engine::Vec3 to, float power, float duration) {
@@ -63,7 +49,7 @@ void PitSuitorsStage::ResumeOrStart(engine::Ref<AudioPlayer>& player, const char
     player->UnPause();
     return;
   }
-  if (AudioManager* audio = AudioManager::Instance()) player = engine::Ref<AudioPlayer>(audio->PlayLooppedSound(sound, 1, 0));
+  player = Loop(sound);
 }
 
 void PitSuitorsStage::Pause(const engine::Ref<AudioPlayer>& player) {

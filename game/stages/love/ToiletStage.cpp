@@ -27,10 +27,6 @@ engine::Sequence ToiletStage::KnockOnTheDoor(HumanNormal& comer, float doorX, en
       });
 }
 
-void ToiletStage::Effect(const char* path, float delay) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(path, 0.8f, delay);
-}
-
 void ToiletStage::Shift(CharacterBase& c, float dx, float dy) {
   const engine::Vec3 p = c.object()->transform().position();
   c.object()->transform().SetPosition({p.x + dx, p.y + dy, 0});

@@ -14,8 +14,6 @@ class ToiletStage : public ChapStageBase {
   /// door (knock, talk, a confident bubble 1.5 s later). The returned sequence stands at 5 s: append
   /// what follows.
   engine::Sequence KnockOnTheDoor(HumanNormal& comer, float doorX, engine::Ref<AudioPlayer>& limp);
-  /// One-shot effect at volume 0.8.
-  static void Effect(const char* path, float delay = 0);
   /// Puts `c` at its position moved by (dx, dy), z 0.
   static void Shift(CharacterBase& c, float dx, float dy);
 };

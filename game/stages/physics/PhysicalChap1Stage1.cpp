@@ -11,14 +11,8 @@ void PhysicalChap1Stage1::OnCreate() {
 
 void PhysicalChap1Stage1::OnStart() {
   ChapStageBase::OnStart();
-  for (auto* man : {&normalCar, &normalTop, &normalDown})
-    if (*man) (*man)->chapStage = engine::Ref<ChapStageBase>(this);
+  TakeCast(normalCar, normalTop, normalDown);
   StartRoutine(RunStep());
-}
-
-void PhysicalChap1Stage1::SetDataStart() {
-  ChapStageBase::SetDataStart();
-  if (levelManager) levelManager->SetTextQuest(TypeTextQuest::WhoDieFirst);
 }
 
 void PhysicalChap1Stage1::OnCarCollision(engine::Object* struck) {

@@ -10,9 +10,9 @@
 #include "engine/core/Registry.h"
 #include "game/actors/CarPhysicScript.h"
 #include "game/actors/HumanNormal.h"
-#include "game/core/ChapStageBase.h"
+#include "game/stages/physics/PhysicsPuzzleStage.h"
 
-class PhysicalChap1Stage1 : public ChapStageBase {
+class PhysicalChap1Stage1 : public PhysicsPuzzleStage {
  public:
   enum class StepAction { Step1 = 0, Step2 = 1 };
   StepAction stepAction = StepAction::Step1;
@@ -25,15 +25,14 @@ class PhysicalChap1Stage1 : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("normalCar", &PhysicalChap1Stage1::normalCar);
-    f.Add("normalTop", &PhysicalChap1Stage1::normalTop);
-    f.Add("normalDown", &PhysicalChap1Stage1::normalDown);
-    f.Add("car", &PhysicalChap1Stage1::car);
+    f.Add("normalCar", &PhysicalChap1Stage1::normalCar, engine::Required);
+    f.Add("normalTop", &PhysicalChap1Stage1::normalTop, engine::Required);
+    f.Add("normalDown", &PhysicalChap1Stage1::normalDown, engine::Required);
+    f.Add("car", &PhysicalChap1Stage1::car, engine::Required);
   }
 
   void OnCreate() override;
   void OnStart() override;
-  void SetDataStart() override;
 
   /// The car's report of a man it struck: he dies, and the first death decides the level.
   void OnCarCollision(engine::Object* struck);

@@ -12,9 +12,9 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/actors/HumanNormal.h"
 #include "game/actors/ObjectCollison.h"
-#include "game/core/ChapStageBase.h"
+#include "game/stages/physics/PhysicsPuzzleStage.h"
 
-class PhysicalChap1Stage2 : public ChapStageBase {
+class PhysicalChap1Stage2 : public PhysicsPuzzleStage {
  public:
   enum class StepAction { Step1 = 0, Step2 = 1 };
   StepAction stepAction = StepAction::Step1;
@@ -30,22 +30,20 @@ class PhysicalChap1Stage2 : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("normalShelfLeft", &PhysicalChap1Stage2::normalShelfLeft);
-    f.Add("normalShelfRight", &PhysicalChap1Stage2::normalShelfRight);
-    f.Add("normalOnGround", &PhysicalChap1Stage2::normalOnGround);
-    f.Add("rockRollRight", &PhysicalChap1Stage2::rockRollRight);
-    f.Add("lineScalesRigi", &PhysicalChap1Stage2::lineScalesRigi);
+    f.Add("normalShelfLeft", &PhysicalChap1Stage2::normalShelfLeft, engine::Required);
+    f.Add("normalShelfRight", &PhysicalChap1Stage2::normalShelfRight, engine::Required);
+    f.Add("normalOnGround", &PhysicalChap1Stage2::normalOnGround, engine::Required);
+    f.Add("rockRollRight", &PhysicalChap1Stage2::rockRollRight, engine::Required);
+    f.Add("lineScalesRigi", &PhysicalChap1Stage2::lineScalesRigi, engine::Required);
   }
 
   void OnCreate() override;
   void OnStart() override;
-  void SetDataStart() override;
 
   /// The rock's report of a man it struck: he dies, and the first death decides the level.
   void OnRockCollision(engine::Object* struck);
 
  private:
   engine::Routine RunStep();
-  engine::Rigidbody2D* RockBody() const;
   void SetBeam(engine::RigidbodyConstraints2D constraints);
 };

@@ -9,7 +9,7 @@ void PhysicalChap1Stage3::OnCreate() {
 
 void PhysicalChap1Stage3::OnStart() {
   ChapStageBase::OnStart();
-  AdoptCast({&normalCar, &normalTop, &normalDown});
+  TakeCast(normalCar, normalTop, normalDown);
   StartRoutine(RunStep());
 }
 

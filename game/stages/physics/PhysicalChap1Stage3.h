@@ -32,11 +32,11 @@ class PhysicalChap1Stage3 : public PhysicsPuzzleStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("normalCar", &PhysicalChap1Stage3::normalCar);
-    f.Add("normalTop", &PhysicalChap1Stage3::normalTop);
-    f.Add("normalDown", &PhysicalChap1Stage3::normalDown);
-    f.Add("car", &PhysicalChap1Stage3::car);
-    f.Add("effectExplosion", &PhysicalChap1Stage3::effectExplosion);
+    f.Add("normalCar", &PhysicalChap1Stage3::normalCar, engine::Required);
+    f.Add("normalTop", &PhysicalChap1Stage3::normalTop, engine::Required);
+    f.Add("normalDown", &PhysicalChap1Stage3::normalDown, engine::Required);
+    f.Add("car", &PhysicalChap1Stage3::car, engine::Required);
+    f.Add("effectExplosion", &PhysicalChap1Stage3::effectExplosion, engine::Required);
   }
 
   void OnCreate() override;

@@ -11,7 +11,7 @@ void PhysicalChap1Stage4::OnCreate() {
 
 void PhysicalChap1Stage4::OnStart() {
   ChapStageBase::OnStart();
-  AdoptCast({&normalBottomLeft, &normalBottomRight, &normalTopLeft, &normalTopRight});
+  TakeCast(normalBottomLeft, normalBottomRight, normalTopLeft, normalTopRight);
   StartRoutine(RunStep());
 }
 

@@ -36,14 +36,14 @@ class PhysicalChap1Stage4 : public PhysicsPuzzleStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("normalBottomLeft", &PhysicalChap1Stage4::normalBottomLeft);
-    f.Add("normalBottomRight", &PhysicalChap1Stage4::normalBottomRight);
-    f.Add("normalTopLeft", &PhysicalChap1Stage4::normalTopLeft);
-    f.Add("normalTopRight", &PhysicalChap1Stage4::normalTopRight);
-    f.Add("rockRollRight", &PhysicalChap1Stage4::rockRollRight);
-    f.Add("rockRollLeft", &PhysicalChap1Stage4::rockRollLeft);
-    f.Add("pointMoveTopLeft", &PhysicalChap1Stage4::pointMoveTopLeft);
-    f.Add("pointMoveTopRight", &PhysicalChap1Stage4::pointMoveTopRight);
+    f.Add("normalBottomLeft", &PhysicalChap1Stage4::normalBottomLeft, engine::Required);
+    f.Add("normalBottomRight", &PhysicalChap1Stage4::normalBottomRight, engine::Required);
+    f.Add("normalTopLeft", &PhysicalChap1Stage4::normalTopLeft, engine::Required);
+    f.Add("normalTopRight", &PhysicalChap1Stage4::normalTopRight, engine::Required);
+    f.Add("rockRollRight", &PhysicalChap1Stage4::rockRollRight, engine::Required);
+    f.Add("rockRollLeft", &PhysicalChap1Stage4::rockRollLeft, engine::Required);
+    f.Add("pointMoveTopLeft", &PhysicalChap1Stage4::pointMoveTopLeft, engine::Required);
+    f.Add("pointMoveTopRight", &PhysicalChap1Stage4::pointMoveTopRight, engine::Required);
   }
 
   void OnCreate() override;

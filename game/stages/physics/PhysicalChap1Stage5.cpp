@@ -9,7 +9,7 @@ void PhysicalChap1Stage5::OnCreate() {
 
 void PhysicalChap1Stage5::OnStart() {
   ChapStageBase::OnStart();
-  AdoptCast({&normal1Left, &normal1Right});
+  TakeCast(normal1Left, normal1Right);
   StartRoutine(RunStep());
 }
 

@@ -39,18 +39,18 @@ class PhysicalChap1Stage5 : public PhysicsPuzzleStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("normal1Left", &PhysicalChap1Stage5::normal1Left);
-    f.Add("normal1Right", &PhysicalChap1Stage5::normal1Right);
-    f.Add("normal2Left", &PhysicalChap1Stage5::normal2Left);
-    f.Add("normal2Right", &PhysicalChap1Stage5::normal2Right);
-    f.Add("normal3Left", &PhysicalChap1Stage5::normal3Left);
-    f.Add("normal3Right", &PhysicalChap1Stage5::normal3Right);
-    f.Add("rockRoll1", &PhysicalChap1Stage5::rockRoll1);
-    f.Add("rockRoll2", &PhysicalChap1Stage5::rockRoll2);
-    f.Add("rockRoll3", &PhysicalChap1Stage5::rockRoll3);
-    f.Add("domino1", &PhysicalChap1Stage5::domino1);
-    f.Add("domino2", &PhysicalChap1Stage5::domino2);
-    f.Add("domino3", &PhysicalChap1Stage5::domino3);
+    f.Add("normal1Left", &PhysicalChap1Stage5::normal1Left, engine::Required);
+    f.Add("normal1Right", &PhysicalChap1Stage5::normal1Right, engine::Required);
+    f.Add("normal2Left", &PhysicalChap1Stage5::normal2Left, engine::Required);
+    f.Add("normal2Right", &PhysicalChap1Stage5::normal2Right, engine::Required);
+    f.Add("normal3Left", &PhysicalChap1Stage5::normal3Left, engine::Required);
+    f.Add("normal3Right", &PhysicalChap1Stage5::normal3Right, engine::Required);
+    f.Add("rockRoll1", &PhysicalChap1Stage5::rockRoll1, engine::Required);
+    f.Add("rockRoll2", &PhysicalChap1Stage5::rockRoll2, engine::Required);
+    f.Add("rockRoll3", &PhysicalChap1Stage5::rockRoll3, engine::Required);
+    f.Add("domino1", &PhysicalChap1Stage5::domino1, engine::Required);
+    f.Add("domino2", &PhysicalChap1Stage5::domino2, engine::Required);
+    f.Add("domino3", &PhysicalChap1Stage5::domino3, engine::Required);
   }
 
   void OnCreate() override;

@@ -21,14 +21,14 @@ void PhysicalChap1Stage6::OnCreate() {
 
 void PhysicalChap1Stage6::OnStart() {
   ChapStageBase::OnStart();
-  AdoptCast({&humanNormalLeft, &humanNormalRight});
+  TakeCast(humanNormalLeft, humanNormalRight);
   StartRoutine(RunStep());
 }
 
 void PhysicalChap1Stage6::Perish(HumanNormal& man) {
   man.HandleDestroy();
   man.TurnOffEmoji(true);
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::deadBoySound, 0.8f, 0);
+  Effect(DataGame::deadBoySound);
 }
 
 engine::Routine PhysicalChap1Stage6::RunStep() {

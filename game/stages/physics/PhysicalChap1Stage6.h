@@ -32,11 +32,11 @@ class PhysicalChap1Stage6 : public PhysicsPuzzleStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanNormalLeft", &PhysicalChap1Stage6::humanNormalLeft);
-    f.Add("humanNormalRight", &PhysicalChap1Stage6::humanNormalRight);
-    f.Add("normalLeftPhysic", &PhysicalChap1Stage6::normalLeftPhysic);
-    f.Add("normalRightPhysic", &PhysicalChap1Stage6::normalRightPhysic);
-    f.Add("rectangleHori", &PhysicalChap1Stage6::rectangleHori);
+    f.Add("humanNormalLeft", &PhysicalChap1Stage6::humanNormalLeft, engine::Required);
+    f.Add("humanNormalRight", &PhysicalChap1Stage6::humanNormalRight, engine::Required);
+    f.Add("normalLeftPhysic", &PhysicalChap1Stage6::normalLeftPhysic, engine::Required);
+    f.Add("normalRightPhysic", &PhysicalChap1Stage6::normalRightPhysic, engine::Required);
+    f.Add("rectangleHori", &PhysicalChap1Stage6::rectangleHori, engine::Required);
   }
 
   void OnCreate() override;

@@ -14,8 +14,8 @@ void PhysicalChap1Stage7::OnCreate() {
 
 void PhysicalChap1Stage7::OnStart() {
   ChapStageBase::OnStart();
-  for (const auto& man : humansNormalGlass) AdoptCast({&man});
-  AdoptCast({&humanNormalGun, &humanNormalDead});
+  for (const auto& man : humansNormalGlass) TakeCast(man);
+  TakeCast(humanNormalGun, humanNormalDead);
   StartRoutine(RunStep());
   // The beam stays hidden until the gunner fires.
   for (const auto& segment : listLine) {
@@ -41,7 +41,7 @@ engine::Sequence PhysicalChap1Stage7::FillSegment(size_t i) {
 }
 
 void PhysicalChap1Stage7::KillAtBeamEnd() {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::deadBoySound, 0.8f, 0);
+  Effect(DataGame::deadBoySound);
   if (glassHumanDead && !glassHumanDead->GetComponent<engine::Rigidbody2D>())
     glassHumanDead->AddComponent<engine::Rigidbody2D>();
   if (humanNormalDead) {
@@ -56,10 +56,8 @@ void PhysicalChap1Stage7::KillAtBeamEnd() {
 engine::Routine PhysicalChap1Stage7::LaserRoutine() {
   if (listLine.empty()) co_return;
   for (size_t i = 0; i + 1 < listLine.size(); ++i) {
-    auto drawn = std::make_shared<bool>(false);
-    FillSegment(i).AppendCallback([drawn] { *drawn = true; });
-    auto segmentDrawn = [drawn] { return *drawn; };
-    co_await engine::WaitUntil(segmentDrawn);
+    const engine::Sequence segment = FillSegment(i);
+    co_await segment;
   }
   FillSegment(listLine.size() - 1);
   KillAtBeamEnd();
@@ -80,7 +78,7 @@ engine::Routine PhysicalChap1Stage7::RunStep() {
       GetSequence()
           .AppendCallback([this] {
             if (humanNormalGun) humanNormalGun->SetActionCharacter(HumanNormal::fireLaserAnim, true);
-            if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::shootLaserSound, 0.8f, 0);
+            Effect(DataGame::shootLaserSound);
           })
           .AppendInterval(0.2f)
           .AppendCallback([this] { StartRoutine(LaserRoutine()); });

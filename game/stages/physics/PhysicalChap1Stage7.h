@@ -35,11 +35,11 @@ class PhysicalChap1Stage7 : public PhysicsPuzzleStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humansNormalGlass", &PhysicalChap1Stage7::humansNormalGlass);
-    f.Add("humanNormalGun", &PhysicalChap1Stage7::humanNormalGun);
-    f.Add("humanNormalDead", &PhysicalChap1Stage7::humanNormalDead);
-    f.Add("glassHumanDead", &PhysicalChap1Stage7::glassHumanDead);
-    f.Add("listLine", &PhysicalChap1Stage7::listLine);
+    f.Add("humansNormalGlass", &PhysicalChap1Stage7::humansNormalGlass, engine::Required);
+    f.Add("humanNormalGun", &PhysicalChap1Stage7::humanNormalGun, engine::Required);
+    f.Add("humanNormalDead", &PhysicalChap1Stage7::humanNormalDead, engine::Required);
+    f.Add("glassHumanDead", &PhysicalChap1Stage7::glassHumanDead, engine::Required);
+    f.Add("listLine", &PhysicalChap1Stage7::listLine, engine::Required);
   }
 
   /// Seconds to draw one segment of the beam.

@@ -9,8 +9,7 @@ void PhysicalChap1Stage8::OnCreate() {
 
 void PhysicalChap1Stage8::OnStart() {
   ChapStageBase::OnStart();
-  AdoptCast({&humanNormalTopLeft, &humanNormalTopCenter, &humanNormalTopRight, &humanNormalBottomLeft,
-             &humanNormalBottomCenter, &humanNormalBottomRight});
+  TakeCast(humanNormalTopLeft, humanNormalTopCenter, humanNormalTopRight, humanNormalBottomLeft, humanNormalBottomCenter, humanNormalBottomRight);
   StartRoutine(RunStep());
 }
 
@@ -33,10 +32,8 @@ engine::Sequence PhysicalChap1Stage8::March(float leftX, float rightX, float sec
 }
 
 void PhysicalChap1Stage8::Crush() {
-  if (AudioManager* audio = AudioManager::Instance()) {
-    audio->PlayEffect(DataGame::magnetCollisionSound, 0.8f, 0);
-    audio->PlayEffect(DataGame::deadBoySound, 0.8f, 0.15f);
-  }
+  Effect(DataGame::magnetCollisionSound);
+  Effect(DataGame::deadBoySound, {.delay = 0.15f});
   if (humanNormalBottomCenter) {
     // Not the usual death: no fall and the bubble stays; the magnets pin him where he stands.
     humanNormalBottomCenter->SetActionCharacter("Dead", true);

@@ -38,18 +38,18 @@ class PhysicalChap1Stage8 : public PhysicsPuzzleStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanNormalTopLeft", &PhysicalChap1Stage8::humanNormalTopLeft);
-    f.Add("humanNormalTopCenter", &PhysicalChap1Stage8::humanNormalTopCenter);
-    f.Add("humanNormalTopRight", &PhysicalChap1Stage8::humanNormalTopRight);
-    f.Add("humanNormalBottomLeft", &PhysicalChap1Stage8::humanNormalBottomLeft);
-    f.Add("humanNormalBottomCenter", &PhysicalChap1Stage8::humanNormalBottomCenter);
-    f.Add("humanNormalBottomRight", &PhysicalChap1Stage8::humanNormalBottomRight);
-    f.Add("magnetBottomLeft", &PhysicalChap1Stage8::magnetBottomLeft);
-    f.Add("magnetBottomRight", &PhysicalChap1Stage8::magnetBottomRight);
-    f.Add("magnetTopLeft", &PhysicalChap1Stage8::magnetTopLeft);
-    f.Add("magnetTopRight", &PhysicalChap1Stage8::magnetTopRight);
-    f.Add("pointMoveLeft", &PhysicalChap1Stage8::pointMoveLeft);
-    f.Add("pointMoveRight", &PhysicalChap1Stage8::pointMoveRight);
+    f.Add("humanNormalTopLeft", &PhysicalChap1Stage8::humanNormalTopLeft, engine::Required);
+    f.Add("humanNormalTopCenter", &PhysicalChap1Stage8::humanNormalTopCenter, engine::Required);
+    f.Add("humanNormalTopRight", &PhysicalChap1Stage8::humanNormalTopRight, engine::Required);
+    f.Add("humanNormalBottomLeft", &PhysicalChap1Stage8::humanNormalBottomLeft, engine::Required);
+    f.Add("humanNormalBottomCenter", &PhysicalChap1Stage8::humanNormalBottomCenter, engine::Required);
+    f.Add("humanNormalBottomRight", &PhysicalChap1Stage8::humanNormalBottomRight, engine::Required);
+    f.Add("magnetBottomLeft", &PhysicalChap1Stage8::magnetBottomLeft, engine::Required);
+    f.Add("magnetBottomRight", &PhysicalChap1Stage8::magnetBottomRight, engine::Required);
+    f.Add("magnetTopLeft", &PhysicalChap1Stage8::magnetTopLeft, engine::Required);
+    f.Add("magnetTopRight", &PhysicalChap1Stage8::magnetTopRight, engine::Required);
+    f.Add("pointMoveLeft", &PhysicalChap1Stage8::pointMoveLeft, engine::Required);
+    f.Add("pointMoveRight", &PhysicalChap1Stage8::pointMoveRight, engine::Required);
   }
 
   void OnCreate() override;

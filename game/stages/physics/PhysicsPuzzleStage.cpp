@@ -9,13 +9,8 @@ void PhysicsPuzzleStage::SetDataStart() {
   if (levelManager) levelManager->SetTextQuest(TypeTextQuest::WhoDieFirst);
 }
 
-void PhysicsPuzzleStage::AdoptCast(std::initializer_list<const engine::Ref<HumanNormal>*> men) {
-  for (const auto* man : men)
-    if (*man) (*man)->chapStage = engine::Ref<ChapStageBase>(this);
-}
-
 void PhysicsPuzzleStage::StrikeDown(engine::Object* struck) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::evilDropSound, 0.5f, 0);
+  Effect(DataGame::evilDropSound, {.volume = 0.5f});
   if (HumanNormal* man = struck ? struck->GetComponent<HumanNormal>() : nullptr) DeathRoutine(*man);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
-// What the physics-mode puzzles share: every one asks "Who Die First ?", hands its men the stage,
-// and lets pushed props (rocks, boxes, dominoes) kill the men they strike. Each level tells its own
+// What the physics-mode puzzles share: every one asks "Who Die First ?", and lets pushed props (rocks, boxes, dominoes) kill the men they strike. Each level tells its own
 // push and decides which prop's victim ends it.
 #include <functional>
 #include <initializer_list>
@@ -19,8 +18,6 @@ class PhysicsPuzzleStage : public ChapStageBase {
   void SetDataStart() override;
 
  protected:
-  /// Each man's chapStage is this stage (missing ones are skipped).
-  void AdoptCast(std::initializer_list<const engine::Ref<HumanNormal>*> men);
   /// A prop struck a man: the drop sound (0.5), then the death routine on his character, if he has
   /// one.
   void StrikeDown(engine::Object* struck);

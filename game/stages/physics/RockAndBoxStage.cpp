@@ -7,7 +7,7 @@ void RockAndBoxStage::OnCreate() {
 
 void RockAndBoxStage::OnStart() {
   ChapStageBase::OnStart();
-  AdoptCast({&normalBottomLeft, &normalBottomRight, &normalTopLeft, &normalTopRight});
+  TakeCast(normalBottomLeft, normalBottomRight, normalTopLeft, normalTopRight);
   StartRoutine(RunStep());
 }
 

@@ -31,14 +31,14 @@ class RockAndBoxStage : public PhysicsPuzzleStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("normalBottomLeft", &RockAndBoxStage::normalBottomLeft);
-    f.Add("normalBottomRight", &RockAndBoxStage::normalBottomRight);
-    f.Add("normalTopLeft", &RockAndBoxStage::normalTopLeft);
-    f.Add("normalTopRight", &RockAndBoxStage::normalTopRight);
-    f.Add("boxRight", &RockAndBoxStage::boxRight);
-    f.Add("rockRollLeft", &RockAndBoxStage::rockRollLeft);
-    f.Add("pointMoveTopLeft", &RockAndBoxStage::pointMoveTopLeft);
-    f.Add("pointMoveTopRight", &RockAndBoxStage::pointMoveTopRight);
+    f.Add("normalBottomLeft", &RockAndBoxStage::normalBottomLeft, engine::Required);
+    f.Add("normalBottomRight", &RockAndBoxStage::normalBottomRight, engine::Required);
+    f.Add("normalTopLeft", &RockAndBoxStage::normalTopLeft, engine::Required);
+    f.Add("normalTopRight", &RockAndBoxStage::normalTopRight, engine::Required);
+    f.Add("boxRight", &RockAndBoxStage::boxRight, engine::Required);
+    f.Add("rockRollLeft", &RockAndBoxStage::rockRollLeft, engine::Required);
+    f.Add("pointMoveTopLeft", &RockAndBoxStage::pointMoveTopLeft, engine::Required);
+    f.Add("pointMoveTopRight", &RockAndBoxStage::pointMoveTopRight, engine::Required);
   }
 
   void OnCreate() override;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/io/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -21,23 +20,6 @@ namespace {
 
 using PlayingType = AudioManager::PlayingType;
 
-engine::Vec3 At(const engine::Ref<engine::Object>& point) { return point->transform().position(); }
-
-engine::Tween MoveX(engine::Object* who, float x, float seconds) {
-  return engine::Tweens::MoveX(engine::Ref<engine::Object>(who), x, seconds).SetEase(engine::Ease::Linear);
-}
-
-void Effect(const char* path, float volume = 0.8f) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(path, volume, 0);
-}
-
-void LoopedSound(const char* path) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayLooppedSound(path, 1, 0);
-}
-
-void StopLoopedSounds() {
-  if (AudioManager* audio = AudioManager::Instance()) audio->Stop(PlayingType::LoopedSound);
-}
 
 void StopHand() {
   if (HandGuide* hand = HandGuide::instance.get()) hand->StopShowHandGuide();
@@ -64,18 +46,7 @@ void Chap1Stage1::OnCreate() {
 
 void Chap1Stage1::OnStart() {
   ChapStageBase::OnStart();
-  if (!horsePrincess || !horseKing || !human1 || !human2 || !princess || !king || !monter || !mountain ||
-      !handMonter || !poinhandMonter || !targetHumanMoveStep1 || !targetMonterMoveStep2 ||
-      !targetMonterMoveOutSceenStep3 || !targetHumanMoveOutSceenStep3 || !targetCameraMoveToStep3 || !bGTutorial ||
-      !panelTutorialCanvas) {
-    engine::Log::Info("Chap1Stage1: the scene lacks a character, a prop or a mark; the story does not start");
-    return;
-  }
-  human1->SetChapStage(this);
-  human2->SetChapStage(this);
-  princess->SetChapStage(this);
-  king->SetChapStage(this);
-  monter->SetChapStage(this);
+  TakeCast(human1, human2, princess, king, monter);
   if (levelManager && levelManager->controllManager) levelManager->controllManager->Hide();
   panelTutorialCanvas->worldCamera = cameraGame;
   StartRoutine(RunStep());
@@ -112,7 +83,7 @@ void Chap1Stage1::RideIn() {  // 9 s
   princess->SetActionCharacter("Ride Horse", true);
   human1->SetActionCharacter("Walk", true);
   human2->SetActionCharacter("Walk", true);
-  LoopedSound(DataGame::walkSound);
+  Loop(DataGame::walkSound);
   const float x = At(targetHumanMoveStep1).x;
   // The riders sit on their horses' saddles and come along; then everybody walks on the spot while
   // the scenery slides by.
@@ -135,14 +106,14 @@ void Chap1Stage1::RideIn() {  // 9 s
 
 void Chap1Stage1::MonsterDrops() {  // 0.3 s
   monter->SetActionCharacter("Idle", true);
-  Effect(DataGame::evilDropSound, 0.3f);
+  Effect(DataGame::evilDropSound, {.volume = 0.3f});
   GetSequence()
       .Append(engine::Tweens::MoveY(engine::Ref<engine::Object>(monter->object()), At(targetMonterMoveStep2).y, 0.3f)
                   .SetEase(engine::Ease::Linear))
       .AppendCallback([this] {
         horseKing->SetAction("Idle", true);
         horsePrincess->SetAction("Idle", true);
-        StopLoopedSounds();
+        StopLoops();
         human1->SetActionCharacter("Idle", true);
         human2->SetActionCharacter("Idle", true);
         isRunningStep = false;
@@ -152,13 +123,13 @@ void Chap1Stage1::MonsterDrops() {  // 0.3 s
 void Chap1Stage1::Snatch() {  // 5 s
   monter->SetActionCharacter("Run", true);
   scaleSaveStep3 = monter->object()->transform().localScale();
-  LoopedSound(DataGame::runSound);
+  Loop(DataGame::runSound);
   king->TurnOnEmoji(CharacterEmoji::Alarm, 0);
   princess->TurnOnEmoji(CharacterEmoji::Fear, 0);
   GetSequence()
       .Append(MoveX(monter->object(), princess->object()->transform().position().x, 2))
       .AppendCallback([this] {  // the grab
-        StopLoopedSounds();
+        StopLoops();
         Effect(DataGame::screamWomenSound);
         princess->TurnOffEmoji(false);
         monter->SetActionCharacter("HandUp_Run", true);
@@ -194,12 +165,12 @@ void Chap1Stage1::Pursuit() {  // 3.7 s
         human2->SetActionCharacter("Run", true);
         human1->TurnOnEmoji(CharacterEmoji::Angry, 0);
         human2->TurnOnEmoji(CharacterEmoji::Angry, 0);
-        LoopedSound(DataGame::runSound);
+        Loop(DataGame::runSound);
       })
       .Append(MoveX(human1->object(), x, 3))
       .Join(MoveX(human2->object(), x - 1.7f, 3))
       .AppendCallback([this] {
-        StopLoopedSounds();
+        StopLoops();
         human1->SetActionCharacter("Idle", true);
         human2->SetActionCharacter("Idle", true);
         princess->TurnOnEmoji(CharacterEmoji::Fear, 0);
@@ -271,7 +242,7 @@ void Chap1Stage1::Fight() {  // 4.5 s
   GetSequence()
       .Append(engine::Tweens::Fade(engine::Ref<engine::Graphic>(bGTutorial.get()), 0, 1))
       .AppendCallback([this] { monter->SortId("Gameplay", 0); });
-  LoopedSound(DataGame::runSound);
+  Loop(DataGame::runSound);
   human1->SetActionCharacter("Run", true);
   human2->SetActionCharacter("Run", true);
   const float x = monter->object()->transform().position().x;
@@ -279,7 +250,7 @@ void Chap1Stage1::Fight() {  // 4.5 s
       .Append(MoveX(human1->object(), x - 1, 2))
       .Join(MoveX(human2->object(), x - 2, 2))
       .AppendCallback([this] {  // the swordsmen hack at the monster
-        StopLoopedSounds();
+        StopLoops();
         monter->TurnOnEmoji(CharacterEmoji::Smirk, 0);
         engine::TrackEntry slash = human1->SetActionCharacter("Slash", true);
         human2->SetActionCharacter("Slash", true);
@@ -320,12 +291,12 @@ void Chap1Stage1::Exit() {  // ends through ShowEnd's callback, while the monste
   princess->SetActionCharacter("Scare", true);
   HoldPrincess();
   monter->object()->transform().SetLocalScale(TurnedRound(monter->object()->transform().localScale()));
-  LoopedSound(DataGame::runSound);
+  Loop(DataGame::runSound);
   Effect(DataGame::screamWomenSound);
   ShowEnd();
   GetSequence()
       .Append(MoveX(monter->object(), monter->object()->transform().position().x + 10, 3))
-      .AppendCallback([] { StopLoopedSounds(); });
+      .AppendCallback([] { StopLoops(); });
 }
 
 void Chap1Stage1::HoldPrincess() {

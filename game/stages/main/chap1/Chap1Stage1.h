@@ -55,24 +55,24 @@ class Chap1Stage1 : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("horsePrincess", &Chap1Stage1::horsePrincess);
-    f.Add("horseKing", &Chap1Stage1::horseKing);
-    f.Add("human1", &Chap1Stage1::human1);
-    f.Add("human2", &Chap1Stage1::human2);
-    f.Add("princess", &Chap1Stage1::princess);
-    f.Add("king", &Chap1Stage1::king);
-    f.Add("monter", &Chap1Stage1::monter);
-    f.Add("mountain", &Chap1Stage1::mountain);
-    f.Add("handMonter", &Chap1Stage1::handMonter);
-    f.Add("poinhandMonter", &Chap1Stage1::poinhandMonter);
-    f.Add("targetHumanMoveStep1", &Chap1Stage1::targetHumanMoveStep1);
+    f.Add("horsePrincess", &Chap1Stage1::horsePrincess, engine::Required);
+    f.Add("horseKing", &Chap1Stage1::horseKing, engine::Required);
+    f.Add("human1", &Chap1Stage1::human1, engine::Required);
+    f.Add("human2", &Chap1Stage1::human2, engine::Required);
+    f.Add("princess", &Chap1Stage1::princess, engine::Required);
+    f.Add("king", &Chap1Stage1::king, engine::Required);
+    f.Add("monter", &Chap1Stage1::monter, engine::Required);
+    f.Add("mountain", &Chap1Stage1::mountain, engine::Required);
+    f.Add("handMonter", &Chap1Stage1::handMonter, engine::Required);
+    f.Add("poinhandMonter", &Chap1Stage1::poinhandMonter, engine::Required);
+    f.Add("targetHumanMoveStep1", &Chap1Stage1::targetHumanMoveStep1, engine::Required);
     f.Add("targetTreeMoveStep1", &Chap1Stage1::targetTreeMoveStep1);
-    f.Add("targetMonterMoveStep2", &Chap1Stage1::targetMonterMoveStep2);
-    f.Add("targetMonterMoveOutSceenStep3", &Chap1Stage1::targetMonterMoveOutSceenStep3);
-    f.Add("targetHumanMoveOutSceenStep3", &Chap1Stage1::targetHumanMoveOutSceenStep3);
-    f.Add("targetCameraMoveToStep3", &Chap1Stage1::targetCameraMoveToStep3);
-    f.Add("bGTutorial", &Chap1Stage1::bGTutorial);
-    f.Add("panelTutorialCanvas", &Chap1Stage1::panelTutorialCanvas);
+    f.Add("targetMonterMoveStep2", &Chap1Stage1::targetMonterMoveStep2, engine::Required);
+    f.Add("targetMonterMoveOutSceenStep3", &Chap1Stage1::targetMonterMoveOutSceenStep3, engine::Required);
+    f.Add("targetHumanMoveOutSceenStep3", &Chap1Stage1::targetHumanMoveOutSceenStep3, engine::Required);
+    f.Add("targetCameraMoveToStep3", &Chap1Stage1::targetCameraMoveToStep3, engine::Required);
+    f.Add("bGTutorial", &Chap1Stage1::bGTutorial, engine::Required);
+    f.Add("panelTutorialCanvas", &Chap1Stage1::panelTutorialCanvas, engine::Required);
   }
 
   void OnCreate() override;

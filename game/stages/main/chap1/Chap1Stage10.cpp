@@ -2,7 +2,6 @@
 
 #include "engine/tween/Tweens.h"
 #include "game/core/LevelManager.h"
-#include "game/stages/main/chap1/StageSound.h"
 
 STORYBET_REGISTER_COMPONENT(Chap1Stage10, "Chap1Stage10")
 
@@ -46,13 +45,13 @@ engine::Routine Chap1Stage10::RunStep() {
 // delighted (ends at 6.5 s).
 void Chap1Stage10::SwordsmanShowsTheRing() {
   humanSword->SetActionCharacter("Run", true);
-  StageSound::Loop(DataGame::runSound);
+  Loop(DataGame::runSound);
   GetSequence()
       .Append(engine::Tweens::MoveX(engine::Ref<engine::Object>(humanSword->object()), targetMoveBeforePit->transform().position().x, 2.5f))
       .AppendCallback([this] {
-        StageSound::StopLoops();
+        StopLoops();
         humanSword->SetActionCharacter("Idle", true);
-        StageSound::Loop(DataGame::talkSound, 0.2f);
+        Loop(DataGame::talkSound, {.delay = 0.2f});
         humanPrincess->SetActionCharacter("Idle", true);
         if (ringOj) ringOj->SetActive(true);
         humanSword->SetActionCharacter("Hand_Up", true);
@@ -60,7 +59,7 @@ void Chap1Stage10::SwordsmanShowsTheRing() {
         humanPrincess->TurnOnEmoji(CharacterEmoji::Love, 2);
       })
       .InsertCallback(6.5f, [this] {
-        StageSound::StopLoops();
+        StopLoops();
         isRunningStep = false;
       });
 }
@@ -70,16 +69,16 @@ void Chap1Stage10::SwordsmanShowsTheRing() {
 void Chap1Stage10::PrincessOnTheLine() {
   engine::Ref<engine::Object> princess(humanPrincess->object());
   humanPrincess->SetActionCharacter("Walk", true);
-  StageSound::Loop(DataGame::walkSound);
+  Loop(DataGame::walkSound);
   const float afterX = targetMoveAfterPit->transform().position().x;
   const float afterY = targetMoveAfterPit->transform().position().y;
   const float trapY = targetMoveTrap->transform().position().y;
   GetSequence()
       .Append(engine::Tweens::MoveX(princess, humanBowMonter->transform().position().x - 1, 1))
       .AppendCallback([this] {
-        StageSound::StopLoops();
-        StageSound::Effect(DataGame::jump2Sound);
-        StageSound::Effect(DataGame::hitSound, 0.14f);
+        StopLoops();
+        Effect(DataGame::jump2Sound);
+        Effect(DataGame::hitSound, {.delay = 0.14f});
         humanPrincess->SetActionCharacter("Idle", true);
       })
       .Append(engine::Tweens::MoveY(princess, afterY, 0.5f))
@@ -101,11 +100,7 @@ void Chap1Stage10::PrincessOnTheLine() {
       })
       .Append(engine::Tweens::MoveY(princess, trapY, 0.4f))
       .AppendCallback([this] {
-        StageSound::Effect(DataGame::deadGirl2Sound);
-        humanPrincess->SetActionCharacter("Fall", false);
-        humanPrincess->AddActionCharacter("Dead", true, 0);
-        humanPrincess->HandleDestroy();
-        humanPrincess->ExploreBlood(1.3f);
+        DeathRoutine(*humanPrincess, DataGame::deadGirl2Sound, 1.3f, BubbleOff::None);
         humanSword->TurnOnEmoji(CharacterEmoji::Smile, 0);
         ShowEnd();
       });

@@ -25,9 +25,9 @@ class Chap1Stage10 : public PrincessPitStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     DescribePitFields(f);
-    f.Add("ringOj", &Chap1Stage10::ringOj);
-    f.Add("lineLeft", &Chap1Stage10::lineLeft);
-    f.Add("lineRight", &Chap1Stage10::lineRight);
+    f.Add("ringOj", &Chap1Stage10::ringOj, engine::Required);
+    f.Add("lineLeft", &Chap1Stage10::lineLeft, engine::Required);
+    f.Add("lineRight", &Chap1Stage10::lineRight, engine::Required);
     f.Add("easeTest", &Chap1Stage10::easeTest);
   }
 

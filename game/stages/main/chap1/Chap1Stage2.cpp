@@ -1,19 +1,10 @@
 #include "game/stages/main/chap1/Chap1Stage2.h"
 
-#include "engine/io/Log.h"
 #include "game/core/AudioManager.h"
 #include "game/core/DataGame.h"
 #include "game/core/LevelManager.h"
 
 STORYBET_REGISTER_COMPONENT(Chap1Stage2, "Chap1Stage2")
-
-namespace {
-
-float X(const engine::Ref<engine::Object>& point) { return point->transform().position().x; }
-
-AudioManager* Audio() { return AudioManager::Instance(); }
-
-}  // namespace
 
 void Chap1Stage2::OnCreate() {
   SwordDuelStage::OnCreate();
@@ -22,13 +13,7 @@ void Chap1Stage2::OnCreate() {
 
 void Chap1Stage2::OnStart() {
   SwordDuelStage::OnStart();
-  if (!humanSword || !humanNormal || !targetHumanSwordMoveInScreen || !targetHumanNormalMoveInScreen ||
-      !targetHumanSwordMoveInCenterScreen || !targetHumanNormalMoveInCenterScreen) {
-    engine::Log::Info("Chap1Stage2: the scene lacks a character or a mark; the story does not start");
-    return;
-  }
-  humanSword->SetChapStage(this);
-  humanNormal->SetChapStage(this);
+  TakeCast(humanSword, humanNormal);
   StartRoutine(RunStep());
 }
 
@@ -51,15 +36,15 @@ engine::Routine Chap1Stage2::RunStep() {
                   X(targetHumanNormalMoveInCenterScreen), 1.5f);
       break;
     case StepAction::Step4: {  // the slash lands first; ShowEnd's callback lets the chain park
-      if (AudioManager* audio = Audio()) audio->Stop(AudioManager::PlayingType::LoopedSound);
+      StopLoops();
       engine::TrackEntry slash = humanSword->SetActionCharacter("Slash", true);
       engine::TrackEntry win = humanSword->AddActionCharacter("Win", true, 0);
       win.OnStart(*this, [](engine::TrackEntry) {
-        if (AudioManager* audio = Audio()) audio->PlayEffect(DataGame::laughSound, 0.8f, 0);
+        Effect(DataGame::laughSound);
       });
       humanNormal->SetActionCharacter("Kick", true);
       slash.OnEvent(*this, [this](engine::TrackEntry, const engine::AnimationEvent&) {
-        if (AudioManager* audio = Audio()) audio->PlayEffect(DataGame::slashSound, 0.8f, 0);
+        Effect(DataGame::slashSound);
         humanSword->TurnOnEmoji(CharacterEmoji::Smirk, 0);
         // The bubbles closed on the way to the middle: the death routine without its bubble step.
         DeathRoutine(*humanNormal, DataGame::deadBoySound, 1.3f, BubbleOff::None);

@@ -27,12 +27,12 @@ class Chap1Stage2 : public SwordDuelStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanSword", &Chap1Stage2::humanSword);
-    f.Add("humanNormal", &Chap1Stage2::humanNormal);
-    f.Add("targetHumanSwordMoveInScreen", &Chap1Stage2::targetHumanSwordMoveInScreen);
-    f.Add("targetHumanNormalMoveInScreen", &Chap1Stage2::targetHumanNormalMoveInScreen);
-    f.Add("targetHumanSwordMoveInCenterScreen", &Chap1Stage2::targetHumanSwordMoveInCenterScreen);
-    f.Add("targetHumanNormalMoveInCenterScreen", &Chap1Stage2::targetHumanNormalMoveInCenterScreen);
+    f.Add("humanSword", &Chap1Stage2::humanSword, engine::Required);
+    f.Add("humanNormal", &Chap1Stage2::humanNormal, engine::Required);
+    f.Add("targetHumanSwordMoveInScreen", &Chap1Stage2::targetHumanSwordMoveInScreen, engine::Required);
+    f.Add("targetHumanNormalMoveInScreen", &Chap1Stage2::targetHumanNormalMoveInScreen, engine::Required);
+    f.Add("targetHumanSwordMoveInCenterScreen", &Chap1Stage2::targetHumanSwordMoveInCenterScreen, engine::Required);
+    f.Add("targetHumanNormalMoveInCenterScreen", &Chap1Stage2::targetHumanNormalMoveInCenterScreen, engine::Required);
   }
 
   void OnCreate() override;

@@ -24,10 +24,10 @@ class Chap1Stage3 : public PhysicsDropStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanSword", &Chap1Stage3::humanSword);
-    f.Add("humanNormal", &Chap1Stage3::humanNormal);
-    f.Add("humanSwordPhysic", &Chap1Stage3::humanSwordPhysic);
-    f.Add("humanNormalPhysic", &Chap1Stage3::humanNormalPhysic);
+    f.Add("humanSword", &Chap1Stage3::humanSword, engine::Required);
+    f.Add("humanNormal", &Chap1Stage3::humanNormal, engine::Required);
+    f.Add("humanSwordPhysic", &Chap1Stage3::humanSwordPhysic, engine::Required);
+    f.Add("humanNormalPhysic", &Chap1Stage3::humanNormalPhysic, engine::Required);
   }
 
   /// Step1 first; the death handlers join the drivers' callbackDead.

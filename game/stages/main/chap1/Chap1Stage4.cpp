@@ -7,16 +7,6 @@
 
 STORYBET_REGISTER_COMPONENT(Chap1Stage4, "Chap1Stage4")
 
-namespace {
-
-float X(const engine::Ref<engine::Object>& point) { return point->transform().position().x; }
-
-void Effect(const char* sound) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(sound, 0.8f, 0);
-}
-
-}  // namespace
-
 void Chap1Stage4::OnCreate() {
   SwordDuelStage::OnCreate();
   stepAction = StepAction::Step1;
@@ -47,7 +37,7 @@ engine::Routine Chap1Stage4::RunStep() {
       RunToMiddle(*humanSword, X(targetHumanSwordMoveInCenterScreen), 1.4f, *giant, X(targetMonterMoveInCenterScreen), 1.3f);
       break;
     case StepAction::Step4: {  // the slash is in vain; the giant's blow kills; ShowEnd lets the chain park
-      if (AudioManager* audio = AudioManager::Instance()) audio->Stop(AudioManager::PlayingType::LoopedSound);
+      StopLoops();
       humanSword->SetActionCharacter("Slash", true);
       engine::TrackEntry blow = giant->SetActionCharacter("Attack", true);
       giant->AddActionCharacter("Win", true, 0).OnStart(*this, [](engine::TrackEntry) { Effect(DataGame::laughSound); });

@@ -27,12 +27,12 @@ class Chap1Stage4 : public SwordDuelStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanSword", &Chap1Stage4::humanSword);
-    f.Add("giant", &Chap1Stage4::giant);
-    f.Add("targetHumanSwordMoveInScreen", &Chap1Stage4::targetHumanSwordMoveInScreen);
-    f.Add("targetMonterMoveInScreen", &Chap1Stage4::targetMonterMoveInScreen);
-    f.Add("targetHumanSwordMoveInCenterScreen", &Chap1Stage4::targetHumanSwordMoveInCenterScreen);
-    f.Add("targetMonterMoveInCenterScreen", &Chap1Stage4::targetMonterMoveInCenterScreen);
+    f.Add("humanSword", &Chap1Stage4::humanSword, engine::Required);
+    f.Add("giant", &Chap1Stage4::giant, engine::Required);
+    f.Add("targetHumanSwordMoveInScreen", &Chap1Stage4::targetHumanSwordMoveInScreen, engine::Required);
+    f.Add("targetMonterMoveInScreen", &Chap1Stage4::targetMonterMoveInScreen, engine::Required);
+    f.Add("targetHumanSwordMoveInCenterScreen", &Chap1Stage4::targetHumanSwordMoveInCenterScreen, engine::Required);
+    f.Add("targetMonterMoveInCenterScreen", &Chap1Stage4::targetMonterMoveInCenterScreen, engine::Required);
   }
 
   void OnCreate() override;

@@ -3,16 +3,8 @@
 #include "engine/core/Object.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/LevelManager.h"
-#include "game/stages/main/chap1/StageSound.h"
 
 STORYBET_REGISTER_COMPONENT(Chap1Stage5, "Chap1Stage5")
-
-namespace {
-
-engine::Ref<engine::Object> Target(engine::Component& c) { return engine::Ref<engine::Object>(c.object()); }
-engine::Vec3 At(const engine::Ref<engine::Object>& point) { return point->transform().position(); }
-
-}  // namespace
 
 void Chap1Stage5::OnCreate() {
   PitStage::OnCreate();
@@ -21,8 +13,7 @@ void Chap1Stage5::OnCreate() {
 
 void Chap1Stage5::OnStart() {
   PitStage::OnStart();
-  TakeCast({humanNormal1.get(), humanNormal2.get(), humanNormal3.get(), humanSword.get(), humanBigNormal.get(),
-            humanPrincess.get(), humanBow.get(), monter.get()});
+  TakeCast(humanNormal1, humanNormal2, humanNormal3, humanSword, humanBigNormal, humanPrincess, humanBow, monter);
   StartRoutine(RunStep());
 }
 
@@ -62,26 +53,22 @@ std::string Chap1Stage5::SwordMoveId() const { return std::to_string(object()->G
 // arrow arrives).
 void Chap1Stage5::SwordsmanIsShot() {
   humanSword->SetActionCharacter("Run", true);
-  StageSound::Loop(DataGame::runSound);
+  Loop(DataGame::runSound);
   GetSequence()
       .Append(engine::Tweens::MoveX(Target(*humanSword), At(targetMoveToCenterBigHumanAndMonter).x, 2.5f))
       .SetId(SwordMoveId());
   After(1.5f, [this] {
-    StageSound::Effect(DataGame::archerSound);
+    Effect(DataGame::archerSound);
     humanBow->SetActionCharacter("Bow_Attack", false).OnEvent(*this, [this](engine::TrackEntry, const engine::AnimationEvent&) {
-      StageSound::StopLoops();
-      StageSound::Effect(DataGame::hitSound);
+      StopLoops();
+      Effect(DataGame::hitSound);
       engine::Ref<Chap1Stage5> self(this);
       humanBow->Shot(
           targetMoveToCenterBigHumanAndMonter.get(),
           [self] {
             if (!self) return;
             engine::Tweens::Kill(self->SwordMoveId());
-            StageSound::Effect(DataGame::deadBoySound);
-            self->humanSword->SetActionCharacter("Fall", false);
-            self->humanSword->AddActionCharacter("Dead", true, 0);
-            self->humanSword->HandleDestroy();
-            self->humanSword->ExploreBlood(1.3f);
+            self->DeathRoutine(*self->humanSword, DataGame::deadBoySound, 1.3f, BubbleOff::None);
             self->isRunningStep = false;
           },
           true);

@@ -25,7 +25,7 @@ class Chap1Stage5 : public PitStage {
     f.Add("humanNormal2", &Chap1Stage5::humanNormal2);
     f.Add("humanNormal3", &Chap1Stage5::humanNormal3);
     f.Add("humanSword", &Chap1Stage5::humanSword);
-    f.Add("humanBigNormal", &Chap1Stage5::humanBigNormal);
+    f.Add("humanBigNormal", &Chap1Stage5::humanBigNormal, engine::Required);
     f.Add("lineOjHumanNormal3", &Chap1Stage5::lineOjHumanNormal3);
     f.Add("humanPrincess", &Chap1Stage5::humanPrincess);
     f.Add("humanBow", &Chap1Stage5::humanBow);

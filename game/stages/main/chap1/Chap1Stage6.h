@@ -29,10 +29,10 @@ class Chap1Stage6 : public PhysicsDropStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanSword", &Chap1Stage6::humanSword);
-    f.Add("humanGiant", &Chap1Stage6::humanGiant);
-    f.Add("humanSwordPhysic", &Chap1Stage6::humanSwordPhysic);
-    f.Add("humanGiantPhysic", &Chap1Stage6::humanGiantPhysic);
+    f.Add("humanSword", &Chap1Stage6::humanSword, engine::Required);
+    f.Add("humanGiant", &Chap1Stage6::humanGiant, engine::Required);
+    f.Add("humanSwordPhysic", &Chap1Stage6::humanSwordPhysic, engine::Required);
+    f.Add("humanGiantPhysic", &Chap1Stage6::humanGiantPhysic, engine::Required);
   }
 
   /// Step1 first; the death handlers join the drivers' callbackDead.

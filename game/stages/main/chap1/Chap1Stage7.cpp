@@ -2,19 +2,8 @@
 
 #include "engine/tween/Tweens.h"
 #include "game/core/LevelManager.h"
-#include "game/stages/main/chap1/StageSound.h"
 
 STORYBET_REGISTER_COMPONENT(Chap1Stage7, "Chap1Stage7")
-
-namespace {
-
-engine::Ref<engine::Object> Target(engine::Component& c) { return engine::Ref<engine::Object>(c.object()); }
-engine::Vec3 At(const engine::Ref<engine::Object>& point) { return point->transform().position(); }
-engine::Tween RunX(engine::Component& who, float x, float seconds) {
-  return engine::Tweens::MoveX(Target(who), x, seconds).SetEase(engine::Ease::Linear);
-}
-
-}  // namespace
 
 void Chap1Stage7::OnCreate() {
   ChapStageBase::OnCreate();
@@ -23,11 +12,7 @@ void Chap1Stage7::OnCreate() {
 
 void Chap1Stage7::OnStart() {
   ChapStageBase::OnStart();
-  for (CharacterBase* c : {static_cast<CharacterBase*>(humanBow.get()), static_cast<CharacterBase*>(humanNormal1.get()),
-                           static_cast<CharacterBase*>(humanNormal2.get()), static_cast<CharacterBase*>(humanNormal3.get()),
-                           static_cast<CharacterBase*>(humanNormal4.get()), static_cast<CharacterBase*>(humanGiant.get()),
-                           static_cast<CharacterBase*>(humanSword.get())})
-    if (c) c->SetChapStage(this);
+  TakeCast(humanBow, humanNormal1, humanNormal2, humanNormal3, humanNormal4, humanGiant, humanSword);
   StartRoutine(RunStep());
 }
 
@@ -54,17 +39,27 @@ engine::Routine Chap1Stage7::RunStep() {
 // ---- the story's shared beats
 
 void Chap1Stage7::Shoot(CharacterEmoji emoji, std::function<void()> fire) {
-  StageSound::Effect(DataGame::archerSound);
+  Effect(DataGame::archerSound);
   engine::TrackEntry draw = humanBow->SetActionCharacter("Bow_Attack", false);
   humanBow->AddActionCharacter("Idle", true, 0);
   draw.OnEvent(*this, [this, emoji, fire](engine::TrackEntry, const engine::AnimationEvent&) {
-    StageSound::Effect(DataGame::hitSound);
+    Effect(DataGame::hitSound);
     humanBow->SetEmoji(emoji, 1, 0.2f);
     fire();
   });
 }
 
 void Chap1Stage7::RunnerDies(HumanNormal& runner) { DeathRoutine(runner, DataGame::deadBoySound, 1.3f, BubbleOff::None); }
+
+void Chap1Stage7::ShootDown(CharacterEmoji emoji, engine::Object* at, HumanNormal& runner) {
+  const engine::Ref<engine::Object> target(at);
+  const engine::Ref<HumanNormal> victim(&runner);
+  Shoot(emoji, [this, target, victim] {
+    // The arrow outlives the stage when the level is left mid-flight.
+    const engine::Ref<Chap1Stage7> self(this);
+    humanBow->Shot(target.get(), [self, victim] { if (self && victim) self->RunnerDies(*victim); }, true);
+  });
+}
 
 std::string Chap1Stage7::JumpId() const { return std::to_string(object()->GetInstanceID()) + "jumpHumanSword"; }
 
@@ -75,48 +70,38 @@ void Chap1Stage7::ArcherShootsTheRunners() {
   for (HumanNormal* runner : {humanNormal1.get(), humanNormal2.get(), humanNormal3.get(), humanNormal4.get()})
     runner->SetActionCharacter("Run", true);
   humanBow->SetEmoji(CharacterEmoji::Smirk, 2.5f, 0);
-  StageSound::Loop(DataGame::runSound);
+  Loop(DataGame::runSound);
   const float x34 = At(targetMoveHumanNormal3And4To).x;
   GetSequence()
-      .Append(RunX(*humanNormal1, At(targetMoveHumanNormalTo).x, 4))
-      .InsertCallback(4, [] { StageSound::StopLoops(); })
-      .InsertCallback(5, [] { StageSound::Loop(DataGame::runSound); })
-      .Insert(5, RunX(*humanNormal2, At(targetMoveHumanNormal2To).x, 3))
-      .InsertCallback(8, [] { StageSound::StopLoops(); })
-      .InsertCallback(9, [] { StageSound::Loop(DataGame::runSound); })
-      .Insert(9, RunX(*humanNormal3, x34, 5.5f))
-      .Insert(9, RunX(*humanNormal4, x34 + 2.4f, 5.5f))
+      .Append(MoveX(*humanNormal1, At(targetMoveHumanNormalTo).x, 4))
+      .InsertCallback(4, [] { StopLoops(); })
+      .InsertCallback(5, [] { Loop(DataGame::runSound); })
+      .Insert(5, MoveX(*humanNormal2, At(targetMoveHumanNormal2To).x, 3))
+      .InsertCallback(8, [] { StopLoops(); })
+      .InsertCallback(9, [] { Loop(DataGame::runSound); })
+      .Insert(9, MoveX(*humanNormal3, x34, 5.5f))
+      .Insert(9, MoveX(*humanNormal4, x34 + 2.4f, 5.5f))
       .InsertCallback(14.5f, [this] {
-        StageSound::StopLoops();
+        StopLoops();
         isRunningStep = false;
       });
 
-  engine::Ref<Chap1Stage7> self(this);
   GetSequence()
-      .InsertCallback(3,
-                      [this, self] {
-                        Shoot(CharacterEmoji::Smirk, [this, self] {
-                          humanBow->Shot(targetMoveHumanNormalTo.get(), [self] { if (self) self->RunnerDies(*self->humanNormal1); }, true);
-                        });
-                      })
-      .InsertCallback(6.7f,
-                      [this, self] {
-                        Shoot(CharacterEmoji::Smirk, [this, self] {
-                          humanBow->Shot(targetMoveHumanNormal2To.get(), [self] { if (self) self->RunnerDies(*self->humanNormal2); }, true);
-                        });
-                      })
+      .InsertCallback(3, [this] { ShootDown(CharacterEmoji::Smirk, targetMoveHumanNormalTo.get(), *humanNormal1); })
+      .InsertCallback(6.7f, [this] { ShootDown(CharacterEmoji::Smirk, targetMoveHumanNormal2To.get(), *humanNormal2); })
       .InsertCallback(11.7f,
                       [this] {
                         // The miss: the arrow stays where it lands.
                         Shoot(CharacterEmoji::Fear, [this] { humanBow->Shot(targetMoveHumanNormal3And4ToMiss.get(), {}, false); });
                       })
-      .InsertCallback(13.2f, [this, self] {
+      .InsertCallback(13.2f, [this] {
+        engine::Ref<Chap1Stage7> self(this);
         Shoot(CharacterEmoji::Laugh, [this, self] {
           humanBow->Shot(humanNormal3->object(), [self] { if (self) self->RunnerDies(*self->humanNormal3); }, true);
           humanBow->Shot(humanNormal4->object(),
                          [self] {
                            if (!self) return;
-                           StageSound::StopLoops();
+                           StopLoops();
                            self->RunnerDies(*self->humanNormal4);
                          },
                          true);
@@ -126,15 +111,15 @@ void Chap1Stage7::ArcherShootsTheRunners() {
 
 // Step2: the giant and the swordsman run in; the question.
 void Chap1Stage7::GiantAndSwordsmanArrive() {
-  StageSound::Loop(DataGame::runSound);
+  Loop(DataGame::runSound);
   humanGiant->SetActionCharacter("Run", true);
   humanSword->SetActionCharacter("Run", true);
   const float x = At(targetMoveBigHumanNormalTo).x;
   GetSequence()
-      .Append(RunX(*humanGiant, x, 3))
-      .Join(RunX(*humanSword, x + 2.5f, 3))
+      .Append(MoveX(*humanGiant, x, 3))
+      .Join(MoveX(*humanSword, x + 2.5f, 3))
       .AppendCallback([this] {
-        StageSound::StopLoops();
+        StopLoops();
         humanGiant->SetActionCharacter("Idle", true);
         humanSword->SetActionCharacter("Idle", true);
         QuestionStep();
@@ -144,14 +129,14 @@ void Chap1Stage7::GiantAndSwordsmanArrive() {
 // Step3: the giant charges; the first arrow wounds him, the second, at the head, kills him (ends
 // when that arrow arrives).
 void Chap1Stage7::GiantFalls() {
-  StageSound::Loop(DataGame::runSound);
+  Loop(DataGame::runSound);
   humanGiant->SetActionCharacter("Run", true);
   humanSword->SetActionCharacter("Run", true);
   const float x = At(targetMoveBigHumanNormalTo).x;
   GetSequence()
-      .Append(RunX(*humanGiant, x - 5, 2))
-      .Join(RunX(*humanSword, x - 2, 2.5f))
-      .InsertCallback(2.5f, [] { StageSound::StopLoops(); });
+      .Append(MoveX(*humanGiant, x - 5, 2))
+      .Join(MoveX(*humanSword, x - 2, 2.5f))
+      .InsertCallback(2.5f, [] { StopLoops(); });
 
   engine::Ref<Chap1Stage7> self(this);
   Shoot(CharacterEmoji::Fear, [this, self] {
@@ -159,7 +144,7 @@ void Chap1Stage7::GiantFalls() {
     humanBow->Shot(humanGiant->object(),
                    [self] {
                      if (!self) return;
-                     StageSound::Effect(DataGame::deadBoySound);
+                     Effect(DataGame::deadBoySound);
                      self->humanGiant->ExploreBlood(1.3f);
                    },
                    false);
@@ -184,8 +169,8 @@ void Chap1Stage7::SwordsmanLeaps() {
   humanSword->AddActionCharacter("Jump_Up", true, 0);
   humanSword->AddActionCharacter("Slash", false, 1.5f).OnStart(*this, [](engine::TrackEntry slash) { slash.SetTimeScale(0.15f); });
   if (skeletonGhost) skeletonGhost->SetGhosting(true);
-  StageSound::Effect(DataGame::jump2Sound);
-  StageSound::Effect(DataGame::hitSound, 0.14f);
+  Effect(DataGame::jump2Sound);
+  Effect(DataGame::hitSound, {.delay = 0.14f});
   const engine::Vec3 archer = humanBow->transform().position();
   const float z = humanSword->transform().position().z;
   GetSequence()
@@ -210,12 +195,8 @@ void Chap1Stage7::SwordsmanLeaps() {
 
 // Step5: the leap is cut short; he falls to the ground and lies dead; the end.
 void Chap1Stage7::SwordsmanFalls() {
-  StageSound::Effect(DataGame::deadBoySound);
   engine::Tweens::Kill(JumpId());
-  humanSword->ExploreBlood(1.3f);
-  humanSword->SetActionCharacter("Fall", false);
-  humanSword->AddActionCharacter("Dead", true, 0);
-  humanSword->HandleDestroy();
+  DeathRoutine(*humanSword, DataGame::deadBoySound, 1.3f, BubbleOff::None);
   GetSequence().Append(engine::Tweens::MoveY(Target(*humanSword), At(targetMoveBigHumanNormalTo).y, 0.4f).SetEase(engine::Ease::Linear));
   After(0.4f, [this] { ShowEnd(); });
 }

@@ -48,20 +48,20 @@ class Chap1Stage7 : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanBow", &Chap1Stage7::humanBow);
-    f.Add("humanNormal1", &Chap1Stage7::humanNormal1);
-    f.Add("humanNormal2", &Chap1Stage7::humanNormal2);
-    f.Add("humanNormal3", &Chap1Stage7::humanNormal3);
-    f.Add("humanNormal4", &Chap1Stage7::humanNormal4);
-    f.Add("humanGiant", &Chap1Stage7::humanGiant);
-    f.Add("humanSword", &Chap1Stage7::humanSword);
-    f.Add("skeletonGhost", &Chap1Stage7::skeletonGhost);
-    f.Add("targetMoveHumanNormalTo", &Chap1Stage7::targetMoveHumanNormalTo);
-    f.Add("targetMoveHumanNormal2To", &Chap1Stage7::targetMoveHumanNormal2To);
-    f.Add("targetMoveBigHumanNormalTo", &Chap1Stage7::targetMoveBigHumanNormalTo);
-    f.Add("targetMoveHumanNormal3And4ToMiss", &Chap1Stage7::targetMoveHumanNormal3And4ToMiss);
-    f.Add("targetMoveHumanNormal3And4To", &Chap1Stage7::targetMoveHumanNormal3And4To);
-    f.Add("targetHeadBigHumanNormal", &Chap1Stage7::targetHeadBigHumanNormal);
+    f.Add("humanBow", &Chap1Stage7::humanBow, engine::Required);
+    f.Add("humanNormal1", &Chap1Stage7::humanNormal1, engine::Required);
+    f.Add("humanNormal2", &Chap1Stage7::humanNormal2, engine::Required);
+    f.Add("humanNormal3", &Chap1Stage7::humanNormal3, engine::Required);
+    f.Add("humanNormal4", &Chap1Stage7::humanNormal4, engine::Required);
+    f.Add("humanGiant", &Chap1Stage7::humanGiant, engine::Required);
+    f.Add("humanSword", &Chap1Stage7::humanSword, engine::Required);
+    f.Add("skeletonGhost", &Chap1Stage7::skeletonGhost, engine::Required);
+    f.Add("targetMoveHumanNormalTo", &Chap1Stage7::targetMoveHumanNormalTo, engine::Required);
+    f.Add("targetMoveHumanNormal2To", &Chap1Stage7::targetMoveHumanNormal2To, engine::Required);
+    f.Add("targetMoveBigHumanNormalTo", &Chap1Stage7::targetMoveBigHumanNormalTo, engine::Required);
+    f.Add("targetMoveHumanNormal3And4ToMiss", &Chap1Stage7::targetMoveHumanNormal3And4ToMiss, engine::Required);
+    f.Add("targetMoveHumanNormal3And4To", &Chap1Stage7::targetMoveHumanNormal3And4To, engine::Required);
+    f.Add("targetHeadBigHumanNormal", &Chap1Stage7::targetHeadBigHumanNormal, engine::Required);
   }
 
   void OnCreate() override;
@@ -82,6 +82,8 @@ class Chap1Stage7 : public ChapStageBase {
   void Shoot(CharacterEmoji emoji, std::function<void()> fire);
   /// A runner hit by an arrow: "Fall" then "Dead", the blink, blood, the death sound.
   void RunnerDies(HumanNormal& runner);
+  /// A shot at `at` that kills `runner` where the arrow lands (the archer's draw as Shoot's).
+  void ShootDown(CharacterEmoji emoji, engine::Object* at, HumanNormal& runner);
   /// The id of the swordsman's leap, killed when the arrow meets him.
   std::string JumpId() const;
 };

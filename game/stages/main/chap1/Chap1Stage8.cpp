@@ -3,7 +3,6 @@
 #include "engine/core/Object.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/LevelManager.h"
-#include "game/stages/main/chap1/StageSound.h"
 
 STORYBET_REGISTER_COMPONENT(Chap1Stage8, "Chap1Stage8")
 
@@ -39,22 +38,22 @@ engine::Routine Chap1Stage8::RunStep() {
 // wants a ring, he has no money (ends at 11 s).
 void Chap1Stage8::SwordsmanCrossesToThePrincess() {
   humanSword->SetActionCharacter("Run", true);
-  StageSound::Loop(DataGame::runSound);
+  Loop(DataGame::runSound);
   engine::Ref<engine::Object> sword(humanSword->object());
   const engine::Vec3 landing = humanBowMonter->transform().position();
   const float z = humanSword->transform().position().z;
   GetSequence()
       .Append(engine::Tweens::MoveX(sword, targetMoveTrap->transform().position().x, 2.5f))
       .AppendCallback([this] {
-        StageSound::StopLoops();
-        StageSound::Effect(DataGame::jump2Sound);
-        StageSound::Effect(DataGame::hitSound, 0.14f);
+        StopLoops();
+        Effect(DataGame::jump2Sound);
+        Effect(DataGame::hitSound, {.delay = 0.14f});
         humanSword->SetActionCharacter("Jump_Start", false);
         humanSword->AddActionCharacter("Jump_Up", true, 0);
       })
       .Append(engine::Tweens::Jump(sword, {landing.x, landing.y, z}, 3, 1, 2).SetEase(engine::Ease::Linear))
       .AppendCallback([this] {
-        StageSound::Loop(DataGame::talkSound, 0.2f);
+        Loop(DataGame::talkSound, {.delay = 0.2f});
         humanSword->SetActionCharacter("Jump_End", false);
         humanSword->AddActionCharacter("Idle", true, 0);
         humanSword->TurnOnEmoji(CharacterEmoji::Smile, 0);
@@ -66,7 +65,7 @@ void Chap1Stage8::SwordsmanCrossesToThePrincess() {
         humanPrincess->TurnOnEmoji(CharacterEmoji::Angry, 5.5f);
       })
       .InsertCallback(11, [this] {
-        StageSound::StopLoops();
+        StopLoops();
         isRunningStep = false;
       });
 }
@@ -74,12 +73,7 @@ void Chap1Stage8::SwordsmanCrossesToThePrincess() {
 // Step10: the princess kicks him back over the pit; the end.
 void Chap1Stage8::PrincessKicks() {
   humanPrincess->SetActionCharacter("Kick", false).OnEvent(*this, [this](engine::TrackEntry, const engine::AnimationEvent&) {
-    humanSword->TurnOffEmoji(true);
-    StageSound::Effect(DataGame::deadBoySound);
-    humanSword->SetActionCharacter("Fall", false);
-    humanSword->AddActionCharacter("Dead", true, 0);
-    humanSword->HandleDestroy();
-    humanSword->ExploreBlood(1.3f);
+    DeathRoutine(*humanSword);
     // Back over the pit, down to the height where the third man lies.
     engine::Ref<engine::Object> sword(humanSword->object());
     const float b = targetMoveBeforePit->transform().position().x;
@@ -91,5 +85,5 @@ void Chap1Stage8::PrincessKicks() {
         .AppendCallback([this] { ShowEnd(); });
   });
   humanPrincess->AddActionCharacter("Idle", true, 0);
-  StageSound::Effect(DataGame::kickSound);
+  Effect(DataGame::kickSound);
 }

@@ -2,16 +2,8 @@
 
 #include "engine/tween/Tweens.h"
 #include "game/core/LevelManager.h"
-#include "game/stages/main/chap1/StageSound.h"
 
 STORYBET_REGISTER_COMPONENT(Chap1Stage9, "Chap1Stage9")
-
-namespace {
-
-engine::Ref<engine::Object> Target(engine::Component& c) { return engine::Ref<engine::Object>(c.object()); }
-engine::Vec3 At(const engine::Ref<engine::Object>& point) { return point->transform().position(); }
-
-}  // namespace
 
 void Chap1Stage9::OnCreate() {
   ChapStageBase::OnCreate();
@@ -20,10 +12,7 @@ void Chap1Stage9::OnCreate() {
 
 void Chap1Stage9::OnStart() {
   ChapStageBase::OnStart();
-  for (CharacterBase* c : {static_cast<CharacterBase*>(humanNormal.get()), static_cast<CharacterBase*>(humanPunchMan.get()),
-                           static_cast<CharacterBase*>(humanGiant.get()), static_cast<CharacterBase*>(humanSword2.get()),
-                           static_cast<CharacterBase*>(humanBow.get())})
-    if (c) c->SetChapStage(this);
+  TakeCast(humanNormal, humanPunchMan, humanGiant, humanSword2, humanBow);
   StartRoutine(RunStep());
 }
 
@@ -57,19 +46,9 @@ engine::Sequence Chap1Stage9::Climb(CharacterBase& climber, const engine::Ref<en
 }
 
 void Chap1Stage9::TakeRing(const engine::Ref<engine::Object>& hand) {
-  if (!ringOj || !hand) return;
   ringOj->transform().SetParent(&hand->transform());
   ringOj->transform().SetLocalPosition({0, 0, 0});
   ringOj->transform().SetEulerAngles({0, 0, 180});
-}
-
-void Chap1Stage9::Die(CharacterBase& victim, bool bubbleOff) {
-  StageSound::Effect(DataGame::deadBoySound);
-  victim.SetActionCharacter("Fall", false);
-  victim.AddActionCharacter("Dead", true, 0);
-  victim.HandleDestroy();
-  victim.ExploreBlood(1.3f);
-  if (bubbleOff) victim.TurnOffEmoji(true);
 }
 
 std::string Chap1Stage9::BowMoveId() const { return std::to_string(object()->GetInstanceID()) + "humanBowMoveX"; }
@@ -80,9 +59,9 @@ std::string Chap1Stage9::BowMoveId() const { return std::to_string(object()->Get
 void Chap1Stage9::ManTakesTheRing() {
   const engine::Vec3 ring = ringOj->transform().position();
   positionRingDefault = {ring.x, ring.y};
-  StageSound::Loop(DataGame::runSound);
+  Loop(DataGame::runSound);
   Climb(*humanNormal, targetLeftMountain, 2.5f, 2).AppendCallback([this] {
-    StageSound::StopLoops();
+    StopLoops();
     TakeRing(handHumanNormal);
     humanNormal->SetActionCharacter("Win", true);
     humanNormal->TurnOnEmoji(CharacterEmoji::Smile, 0);
@@ -93,14 +72,14 @@ void Chap1Stage9::ManTakesTheRing() {
 // Step2: the boxer climbs from the right, punches him down the hill and takes the ring (ends at
 // the punch).
 void Chap1Stage9::BoxerPunchesHimDown() {
-  StageSound::Loop(DataGame::runSound);
+  Loop(DataGame::runSound);
   Climb(*humanPunchMan, targetRightMountain, 2.5f, 2).AppendCallback([this] {
-    StageSound::StopLoops();
+    StopLoops();
     engine::TrackEntry punch = humanPunchMan->SetActionCharacter("Punch", false);
     humanPunchMan->AddActionCharacter("Win", true, 0);
-    StageSound::Effect(DataGame::hitSound);
+    Effect(DataGame::hitSound);
     punch.OnEvent(*this, [this](engine::TrackEntry, const engine::AnimationEvent&) {
-      Die(*humanNormal, true);
+      DeathRoutine(*humanNormal);
       // Down the hill, from the left foot.
       const engine::Vec3 foot = At(targetLeftMountain);
       const float z = humanNormal->transform().position().z;
@@ -117,16 +96,16 @@ void Chap1Stage9::BoxerPunchesHimDown() {
 
 // Step3: the giant climbs from the left and kills the boxer (ends at the blow).
 void Chap1Stage9::GiantKillsTheBoxer() {
-  StageSound::Loop(DataGame::runSound);
+  Loop(DataGame::runSound);
   Climb(*humanGiant, targetLeftMountain, 2, 1.5f).AppendCallback([this] {
-    StageSound::StopLoops();
+    StopLoops();
     const engine::Vec3 top = At(targetTopCenterMountain);
     humanGiant->transform().SetPosition({top.x - 0.25f, top.y, top.z});
     engine::TrackEntry blow = humanGiant->SetActionCharacter("Attack", false);
     humanGiant->AddActionCharacter("Win", true, 0);
-    StageSound::Effect(DataGame::kickSound);
+    Effect(DataGame::kickSound);
     blow.OnEvent(*this, [this](engine::TrackEntry, const engine::AnimationEvent&) {
-      Die(*humanPunchMan, true);
+      DeathRoutine(*humanPunchMan);
       TakeRing(handHumanNormalBig);
       humanGiant->TurnOnEmoji(CharacterEmoji::Smile, 0);
       isRunningStep = false;
@@ -138,14 +117,14 @@ void Chap1Stage9::GiantKillsTheBoxer() {
 void Chap1Stage9::ArcherAndSwordsmanArrive() {
   humanBow->SetActionCharacter("Run", true);
   humanSword2->SetActionCharacter("Run", true);
-  StageSound::Loop(DataGame::runSound);
+  Loop(DataGame::runSound);
   GetSequence()
       .Append(engine::Tweens::MoveX(Target(*humanBow), At(targetMoveHumanBowInScene).x, 2))
       .Join(engine::Tweens::MoveX(Target(*humanSword2), At(targetMoveHumanSword2InScene).x, 2))
       .AppendCallback([this] {
         humanBow->SetActionCharacter("Idle", true);
         humanSword2->SetActionCharacter("Idle", true);
-        StageSound::StopLoops();
+        StopLoops();
         QuestionStep();
       });
 }
@@ -153,9 +132,9 @@ void Chap1Stage9::ArcherAndSwordsmanArrive() {
 // Step5: the archer shoots the giant, whose falling body crushes him; the swordsman climbs the
 // hill and takes the ring; the end.
 void Chap1Stage9::ArcherShootsTheGiant() {
-  engine::Ref<AudioPlayer> run(StageSound::Loop(DataGame::runSound));
-  StageSound::Effect(DataGame::archerSound);
-  StageSound::Effect(DataGame::hitSound);
+  engine::Ref<AudioPlayer> run = Loop(DataGame::runSound);
+  Effect(DataGame::archerSound);
+  Effect(DataGame::hitSound);
   engine::TrackEntry draw = humanBow->SetActionCharacter("Bow_Attack", false);
   humanBow->AddActionCharacter("Run", true, 0);
   Climb(*humanSword2, targetRightMountain, 2.5f, 1.8f).AppendCallback([this, run] {
@@ -180,7 +159,7 @@ void Chap1Stage9::GiantFalls() {
     ringOj->transform().SetPosition({positionRingDefault.x, positionRingDefault.y, 0});
     ringOj->transform().SetEulerAngles({0, 0, 0});
   }
-  Die(*humanGiant, true);
+  DeathRoutine(*humanGiant);
   GetSequence()
       .Append(engine::Tweens::MoveX(Target(*humanBow), At(targetLeftMountain).x, 1.3f).SetEase(engine::Ease::Linear))
       .SetId(BowMoveId());
@@ -190,6 +169,6 @@ void Chap1Stage9::GiantFalls() {
       .Append(engine::Tweens::Jump(Target(*humanGiant), {foot.x, foot.y, z}, 3, 1, 1).SetEase(engine::Ease::InSine))
       .AppendCallback([this] {
         engine::Tweens::Kill(BowMoveId());
-        Die(*humanBow, false);
+        DeathRoutine(*humanBow, DataGame::deadBoySound, 1.3f, BubbleOff::None);
       });
 }

@@ -47,21 +47,21 @@ class Chap1Stage9 : public ChapStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanNormal", &Chap1Stage9::humanNormal);
-    f.Add("humanPunchMan", &Chap1Stage9::humanPunchMan);
-    f.Add("humanGiant", &Chap1Stage9::humanGiant);
-    f.Add("humanSword2", &Chap1Stage9::humanSword2);
-    f.Add("humanBow", &Chap1Stage9::humanBow);
-    f.Add("ringOj", &Chap1Stage9::ringOj);
-    f.Add("handHumanNormal", &Chap1Stage9::handHumanNormal);
-    f.Add("handHumanPunch", &Chap1Stage9::handHumanPunch);
-    f.Add("handHumanNormalBig", &Chap1Stage9::handHumanNormalBig);
-    f.Add("handHumanSword2", &Chap1Stage9::handHumanSword2);
-    f.Add("targetLeftMountain", &Chap1Stage9::targetLeftMountain);
-    f.Add("targetRightMountain", &Chap1Stage9::targetRightMountain);
-    f.Add("targetTopCenterMountain", &Chap1Stage9::targetTopCenterMountain);
-    f.Add("targetMoveHumanBowInScene", &Chap1Stage9::targetMoveHumanBowInScene);
-    f.Add("targetMoveHumanSword2InScene", &Chap1Stage9::targetMoveHumanSword2InScene);
+    f.Add("humanNormal", &Chap1Stage9::humanNormal, engine::Required);
+    f.Add("humanPunchMan", &Chap1Stage9::humanPunchMan, engine::Required);
+    f.Add("humanGiant", &Chap1Stage9::humanGiant, engine::Required);
+    f.Add("humanSword2", &Chap1Stage9::humanSword2, engine::Required);
+    f.Add("humanBow", &Chap1Stage9::humanBow, engine::Required);
+    f.Add("ringOj", &Chap1Stage9::ringOj, engine::Required);
+    f.Add("handHumanNormal", &Chap1Stage9::handHumanNormal, engine::Required);
+    f.Add("handHumanPunch", &Chap1Stage9::handHumanPunch, engine::Required);
+    f.Add("handHumanNormalBig", &Chap1Stage9::handHumanNormalBig, engine::Required);
+    f.Add("handHumanSword2", &Chap1Stage9::handHumanSword2, engine::Required);
+    f.Add("targetLeftMountain", &Chap1Stage9::targetLeftMountain, engine::Required);
+    f.Add("targetRightMountain", &Chap1Stage9::targetRightMountain, engine::Required);
+    f.Add("targetTopCenterMountain", &Chap1Stage9::targetTopCenterMountain, engine::Required);
+    f.Add("targetMoveHumanBowInScene", &Chap1Stage9::targetMoveHumanBowInScene, engine::Required);
+    f.Add("targetMoveHumanSword2InScene", &Chap1Stage9::targetMoveHumanSword2InScene, engine::Required);
   }
 
   void OnCreate() override;
@@ -87,7 +87,6 @@ class Chap1Stage9 : public ChapStageBase {
   void TakeRing(const engine::Ref<engine::Object>& hand);
   /// A death on the hill: sound, "Fall" then "Dead", the blink, blood, and the bubble closed when
   /// `bubbleOff`.
-  void Die(CharacterBase& victim, bool bubbleOff);
   /// The id of the archer's last run, killed when the giant's body lands on him.
   std::string BowMoveId() const;
 };

@@ -32,6 +32,6 @@ void PhysicsDropStage::TurnHeavier(CharacterBase& heavy, CharacterBase& other) {
 void PhysicsDropStage::PhysicsDeath(CharacterBase& victim, bool endsLevel) {
   victim.HandleDestroy();
   victim.TurnOffEmoji(true);
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(DataGame::deadBoySound, 0.8f, 0);
+  Effect(DataGame::deadBoySound);
   if (endsLevel) After(1, [this] { ShowEnd(); });
 }

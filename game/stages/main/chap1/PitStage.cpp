@@ -2,35 +2,12 @@
 
 #include "engine/tween/Tweens.h"
 #include "game/core/DataGame.h"
-#include "game/stages/main/chap1/StageSound.h"
-
-namespace {
-
-engine::Ref<engine::Object> Target(engine::Component& c) { return engine::Ref<engine::Object>(c.object()); }
-engine::Vec3 At(const engine::Ref<engine::Object>& point) { return point->transform().position(); }
-
-}  // namespace
-
-void PitStage::TakeCast(std::initializer_list<CharacterBase*> cast) {
-  for (CharacterBase* c : cast)
-    if (c) c->SetChapStage(this);
-}
-
-engine::TrackEntry PitStage::Die(CharacterBase& victim) {
-  StageSound::Effect(DataGame::deadBoySound);
-  engine::TrackEntry fall = victim.SetActionCharacter("Fall", false);
-  victim.AddActionCharacter("Dead", true, 0);
-  victim.HandleDestroy();
-  victim.ExploreBlood(1.3f);
-  victim.TurnOffEmoji(true);
-  return fall;
-}
 
 void PitStage::JumpStart(CharacterBase& jumper) {
   jumper.SetActionCharacter("Jump_Start", false);
   jumper.AddActionCharacter("Jump_Up", true, 0);
-  StageSound::Effect(DataGame::jump2Sound);
-  StageSound::Effect(DataGame::hitSound, 0.14f);
+  Effect(DataGame::jump2Sound);
+  Effect(DataGame::hitSound, {.delay = 0.14f});
 }
 
 void PitStage::FirstManWalksToPit() {
@@ -40,13 +17,13 @@ void PitStage::FirstManWalksToPit() {
   WalkToX(*humanNormal1, At(targetMoveBeforePit).x, 6, [this] {
     monter->TurnOffEmoji(true);
     humanBow->TurnOffEmoji(true);
-    StageSound::StopLoops();
+    StopLoops();
     humanNormal1->TurnOnEmoji(CharacterEmoji::Angry, 0);
   });
   After(5.5f, [this] {
     humanPrincess->SetActionCharacter("Scare", true);
     humanPrincess->TurnOnEmoji(CharacterEmoji::Fear, 0);
-    StageSound::Effect(DataGame::screamWomenSound);
+    Effect(DataGame::screamWomenSound);
   });
   After(7, EndStep());
 }
@@ -59,7 +36,7 @@ void PitStage::FirstManJumpsIntoTrap() {
       .Append(engine::Tweens::Jump(Target(*humanNormal1), {trap.x, trap.y, from.z}, 4, 1, 0.7f).SetEase(engine::Ease::InSine))
       .AppendCallback([this] {
         monter->SetEmoji(CharacterEmoji::Laugh, 1, 0);
-        Die(*humanNormal1).OnComplete(*this, [this](engine::TrackEntry) { isRunningStep = false; });
+        DeathRoutine(*humanNormal1).OnComplete(*this, [this](engine::TrackEntry) { isRunningStep = false; });
       });
 }
 
@@ -69,7 +46,7 @@ void PitStage::SecondManJumpsThePit() {
   engine::Ref<engine::Object> man = Target(*humanNormal2);
   WalkToX(*humanNormal2, At(targetMoveBeforePit).x, 4,
           [this] {
-            StageSound::StopLoops();
+            StopLoops();
             humanNormal2->TurnOnEmoji(CharacterEmoji::Angry, 0);
             JumpStart(*humanNormal2);
           },
@@ -81,13 +58,13 @@ void PitStage::SecondManJumpsThePit() {
       .Insert(5.1f, engine::Tweens::MoveY(man, trapY, 0.35f))
       .InsertCallback(5.45f, [this] {
         monter->SetEmoji(CharacterEmoji::Laugh, 1, 0);
-        Die(*humanNormal2).OnComplete(*this, [this](engine::TrackEntry) { isRunningStep = false; });
+        DeathRoutine(*humanNormal2).OnComplete(*this, [this](engine::TrackEntry) { isRunningStep = false; });
       });
 }
 
 void PitStage::ThirdManLaysThePlank(float walkSeconds, bool kickLooped) {
   humanNormal3->TurnOnEmoji(CharacterEmoji::Angry, 0);
-  StageSound::Loop(DataGame::runSound);
+  Loop(DataGame::runSound);
   humanNormal3->SetActionCharacter("Run", true);
   const engine::Vec3 before = At(targetMoveBeforePit);
   const float afterX = At(targetMoveAfterPit).x;
@@ -96,7 +73,7 @@ void PitStage::ThirdManLaysThePlank(float walkSeconds, bool kickLooped) {
   GetSequence()
       .Append(engine::Tweens::MoveX(man, before.x, 4))
       .AppendCallback([this, before] {
-        StageSound::StopLoops();
+        StopLoops();
         engine::Object* plank = lineOjHumanNormal3.get();
         if (plank) {
           plank->transform().SetParent(&transform());
@@ -116,14 +93,9 @@ void PitStage::ThirdManLaysThePlank(float walkSeconds, bool kickLooped) {
       .InsertCallback(attackAt, [this, kickLooped] {
         humanNormal3->SetActionCharacter("Kick", kickLooped);
         monter->SetActionCharacter("Attack", false).OnEvent(*this, [this](engine::TrackEntry, const engine::AnimationEvent&) {
-          StageSound::Effect(DataGame::kickSound);
-          StageSound::Effect(DataGame::deadBoySound);
-          humanNormal3->ExploreBlood(1.3f);
+          Effect(DataGame::kickSound);
           monter->TurnOnEmoji(CharacterEmoji::Smirk, 0);
-          humanNormal3->TurnOffEmoji(true);
-          humanNormal3->SetActionCharacter("Fall", false);
-          humanNormal3->AddActionCharacter("Dead", true, 0);
-          humanNormal3->HandleDestroy();
+          DeathRoutine(*humanNormal3);
           isRunningStep = false;
         });
         monter->AddActionCharacter("Idle", true, 0);
@@ -131,7 +103,7 @@ void PitStage::ThirdManLaysThePlank(float walkSeconds, bool kickLooped) {
 }
 
 void PitStage::RunInAndAsk(std::initializer_list<std::pair<CharacterBase*, float>> runners) {
-  StageSound::Loop(DataGame::runSound);
+  Loop(DataGame::runSound);
   engine::Sequence run = GetSequence();
   std::vector<engine::Ref<CharacterBase>> arrived;
   bool first = true;
@@ -144,7 +116,7 @@ void PitStage::RunInAndAsk(std::initializer_list<std::pair<CharacterBase*, float
     arrived.emplace_back(runner);
   }
   run.AppendCallback([this, arrived] {
-    StageSound::StopLoops();
+    StopLoops();
     for (const engine::Ref<CharacterBase>& runner : arrived)
       if (runner) runner->SetActionCharacter("Idle", true);
     QuestionStep();
@@ -152,7 +124,7 @@ void PitStage::RunInAndAsk(std::initializer_list<std::pair<CharacterBase*, float
 }
 
 void PitStage::BigManAndMonsterKillEachOther(CharacterBase& bigMan, float bigOffset, bool attackLooped) {
-  StageSound::Loop(DataGame::runSound);
+  Loop(DataGame::runSound);
   bigMan.SetActionCharacter("Run", true);
   monter->SetActionCharacter("Run", true);
   const float x = At(targetMoveToCenterBigHumanAndMonter).x;
@@ -162,8 +134,8 @@ void PitStage::BigManAndMonsterKillEachOther(CharacterBase& bigMan, float bigOff
       .Join(engine::Tweens::MoveX(Target(*monter), x, 1))
       .AppendCallback([this, big, attackLooped] {
         if (!big) return;
-        StageSound::StopLoops();
-        StageSound::Effect(DataGame::kickSound);
+        StopLoops();
+        Effect(DataGame::kickSound);
         // Each attacks, falls and lies dead, and blinks out.
         auto attackAndFall = [attackLooped](CharacterBase& fighter) {
           engine::TrackEntry attack = fighter.SetActionCharacter("Attack", attackLooped);
@@ -175,7 +147,7 @@ void PitStage::BigManAndMonsterKillEachOther(CharacterBase& bigMan, float bigOff
         engine::TrackEntry blow = attackAndFall(*big);
         attackAndFall(*monter);
         blow.OnEvent(*this, [this, big](engine::TrackEntry, const engine::AnimationEvent&) {
-          StageSound::Effect(DataGame::deadBoySound);
+          Effect(DataGame::deadBoySound);
           if (big) big->ExploreBlood(1.3f);
           monter->ExploreBlood(1.3f);
           monter->TurnOffEmoji(true);

@@ -64,11 +64,6 @@ class PitStage : public ChapStageBase {
   /// "Dead"; the step ends 1 s after the big man's blow.
   void BigManAndMonsterKillEachOther(CharacterBase& bigMan, float bigOffset, bool attackLooped);
 
-  /// The death routine as these stories tell it: death sound, "Fall" then "Dead", the blink,
-  /// blood, bubble closed. Returns the "Fall" entry.
-  engine::TrackEntry Die(CharacterBase& victim);
   /// The pit jump's start: "Jump_Start" once, then "Jump_Up" looped, with its two sounds.
   void JumpStart(CharacterBase& jumper);
-  /// Sets this stage as `chapStage` on each of `cast` that is there.
-  void TakeCast(std::initializer_list<CharacterBase*> cast);
 };

@@ -3,11 +3,9 @@
 #include "engine/core/Object.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/DataGame.h"
-#include "game/stages/main/chap1/StageSound.h"
 
 void PrincessPitStage::TakePrincessCast() {
-  TakeCast({humanNormal1.get(), humanNormal2.get(), humanNormal3.get(), humanSword.get(), humanGiant.get(),
-            humanPrincess.get(), humanBow.get(), monter.get()});
+  TakeCast(humanNormal1, humanNormal2, humanNormal3, humanSword, humanGiant, humanPrincess, humanBow, monter);
 }
 
 bool PrincessPitStage::RunSharedStep(int step, float plankWalkSeconds, bool kickLooped) {
@@ -31,15 +29,15 @@ void PrincessPitStage::GiantSwordsmanAndArcherArrive() {
 
 void PrincessPitStage::ArchersShootEachOther() {
   humanBow->SetActionCharacter("Run", true);
-  StageSound::Loop(DataGame::runSound);
+  Loop(DataGame::runSound);
   engine::Ref<PrincessPitStage> self(this);
   GetSequence()
       .Append(engine::Tweens::MoveX(engine::Ref<engine::Object>(humanBow->object()), targetMoveBeforePit->transform().position().x, 2))
       .AppendCallback([this, self] {
         humanBow->SetActionCharacter("Bow_Attack", false).OnEvent(*this, [this, self](engine::TrackEntry, const engine::AnimationEvent&) {
-          StageSound::StopLoops();
-          StageSound::Effect(DataGame::archerSound);
-          StageSound::Effect(DataGame::hitSound);
+          StopLoops();
+          Effect(DataGame::archerSound);
+          Effect(DataGame::hitSound);
           engine::Vec3 at = humanBowMonter->transform().position();
           at.y += 1.3f;
           humanBow->ShotLine(at,
@@ -52,9 +50,9 @@ void PrincessPitStage::ArchersShootEachOther() {
         });
       });
   After(1.9f, [this, self] {
-    StageSound::Effect(DataGame::archerSound);
+    Effect(DataGame::archerSound);
     humanBowMonter->SetActionCharacter("Bow_Attack", false).OnEvent(*this, [this, self](engine::TrackEntry, const engine::AnimationEvent&) {
-      StageSound::Effect(DataGame::hitSound);
+      Effect(DataGame::hitSound);
       humanBowMonter->Shot(humanBow->object(),
                            [self] {
                              if (!self) return;

@@ -24,11 +24,11 @@ class PrincessPitStage : public PitStage {
     f.Add("humanNormal2", &PrincessPitStage::humanNormal2);
     f.Add("humanNormal3", &PrincessPitStage::humanNormal3);
     f.Add("humanSword", &PrincessPitStage::humanSword);
-    f.Add("humanGiant", &PrincessPitStage::humanGiant);
+    f.Add("humanGiant", &PrincessPitStage::humanGiant, engine::Required);
     f.Add("lineOjHumanNormal3", &PrincessPitStage::lineOjHumanNormal3);
     f.Add("humanBow", &PrincessPitStage::humanBow);
     f.Add("humanPrincess", &PrincessPitStage::humanPrincess);
-    f.Add("humanBowMonter", &PrincessPitStage::humanBowMonter);
+    f.Add("humanBowMonter", &PrincessPitStage::humanBowMonter, engine::Required);
     f.Add("monter", &PrincessPitStage::monter);
     f.Add("targetMoveBeforePit", &PrincessPitStage::targetMoveBeforePit);
     f.Add("targetMoveAfterPit", &PrincessPitStage::targetMoveAfterPit);

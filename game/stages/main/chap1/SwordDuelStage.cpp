@@ -11,10 +11,6 @@ namespace {
 
 constexpr float kRunInSeconds = 2.5f;
 
-engine::Tween RunX(CharacterBase& who, float x, float seconds) {
-  return engine::Tweens::MoveX(engine::Ref<engine::Object>(who.object()), x, seconds).SetEase(engine::Ease::Linear);
-}
-
 void RunBoth(CharacterBase& a, CharacterBase& b) {
   a.SetActionCharacter("Run", true);
   b.SetActionCharacter("Run", true);
@@ -29,10 +25,10 @@ void SwordDuelStage::RunIn(CharacterBase& sword, float swordX, CharacterBase& ri
   RunBoth(sword, rival);
   engine::Ref<CharacterBase> a(&sword), b(&rival);
   GetSequence()
-      .Append(RunX(sword, swordX, kRunInSeconds))
-      .Join(RunX(rival, rivalX, kRunInSeconds))
+      .Append(MoveX(sword, swordX, kRunInSeconds))
+      .Join(MoveX(rival, rivalX, kRunInSeconds))
       .AppendCallback([this, a, b] {
-        if (AudioManager* audio = AudioManager::Instance()) audio->Stop(AudioManager::PlayingType::LoopedSound);
+        StopLoops();
         if (a) a->SetActionCharacter("Idle", true);
         if (b) b->SetActionCharacter("Idle", true);
         QuestionStep();
@@ -45,7 +41,7 @@ void SwordDuelStage::RunToMiddle(CharacterBase& sword, float swordX, float sword
   rival.TurnOffEmoji(true);
   RunBoth(sword, rival);
   GetSequence()
-      .Append(RunX(sword, swordX, swordSeconds))
-      .Join(RunX(rival, rivalX, rivalSeconds))
+      .Append(MoveX(sword, swordX, swordSeconds))
+      .Join(MoveX(rival, rivalX, rivalSeconds))
       .InsertCallback(std::max(swordSeconds, rivalSeconds), EndStep());
 }

@@ -71,7 +71,7 @@ void Chap2Stage1::PartiesWalkIn() {
       .Join(engine::Tweens::MoveX(Target(*humanSwordPerian1), monterX + 1.5f, 3))
       .Join(engine::Tweens::MoveX(Target(*humanSwordPerian2), monterX + 3, 3))
       .AppendCallback([this] {
-        Pause(soundWalk);
+        PauseSound(soundWalk);
         kingSparta->TurnOnEmoji(CharacterEmoji::Angry, 0);
         queenSparta->TurnOnEmoji(CharacterEmoji::Fear, 0);
         for (CharacterBase* c : Walkers()) c->SetActionCharacter("Idle", true);
@@ -83,12 +83,12 @@ void Chap2Stage1::PartiesWalkIn() {
 // Step3: the emissary asks for gold and a diamond (ends at 4 s).
 void Chap2Stage1::FirstDemand() {
   soundTalk = Loop(DataGame::talkSound);
-  SetScale(*emissary, {-1, 1, 1});
+  Face(*emissary, Side::Left);
   emissary->SetActionCharacter("Command", true);
   emissary->TurnOnEmoji(CharacterEmoji::CoinBag, 0);
   emissary->TurnOnEmoji(CharacterEmoji::Diamond, 2);
   After(4, [this] {
-    Pause(soundTalk);
+    PauseSound(soundTalk);
     emissary->SetActionCharacter("Idle", true);
     isRunningStep = false;
   });
@@ -96,7 +96,7 @@ void Chap2Stage1::FirstDemand() {
 
 // Step4: at the king's order two carriers run the tribute over to the guards and back (ends at 8 s).
 void Chap2Stage1::TributeIsBrought() {
-  SetScale(*kingSparta, {-1, 1, 1});
+  Face(*kingSparta, Side::Left);
   kingSparta->SetActionCharacter("Command", true);
   const float emissaryX = At(*emissary).x;
   const float outX = At(pointMoveNormalSpartaOut).x;
@@ -104,7 +104,7 @@ void Chap2Stage1::TributeIsBrought() {
       .AppendInterval(1.5f)
       .AppendCallback([this] {
         soundRun = Loop(DataGame::runSound);
-        SetScale(*kingSparta, {1, 1, 1});
+        Face(*kingSparta, Side::Right);
         kingSparta->SetActionCharacter("Idle", true);
         for (CharacterBase* c : Carriers()) c->SetActionCharacter("Run_Carry", true);
       })
@@ -121,37 +121,37 @@ void Chap2Stage1::TributeIsBrought() {
           goldenBag->transform().SetLocalPosition(inHand);
         }
         for (CharacterBase* c : Carriers()) c->SetActionCharacter("Idle", true);
-        Pause(soundRun);
+        PauseSound(soundRun);
       })
       .AppendInterval(0.5f)
       .AppendCallback([this] {
         for (CharacterBase* c : Carriers()) {
-          SetScale(*c, {-1, 1, 1});
+          Face(*c, Side::Left);
           c->SetActionCharacter("Run", true);
         }
-        UnPause(soundRun);
+        ResumeSound(soundRun);
       })
       .Append(engine::Tweens::MoveX(Target(*humanNormalSparta1), outX - 1.5f, 3))
       .Join(engine::Tweens::MoveX(Target(*humanNormalSparta2), outX, 3))
       .AppendCallback([this] {
         for (CharacterBase* c : Carriers()) {
-          SetScale(*c, {1, 1, 1});
+          Face(*c, Side::Right);
           c->SetActionCharacter("Idle", true);
         }
-        Pause(soundRun);
+        PauseSound(soundRun);
         isRunningStep = false;
       });
 }
 
 // Step5: now he asks for the queen (ends at 4 s).
 void Chap2Stage1::SecondDemand() {
-  SetScale(*emissary, {-1, 1, 1});
+  Face(*emissary, Side::Left);
   emissary->SetActionCharacter("Command", true);
   emissary->TurnOnEmoji(CharacterEmoji::PrincessIcon, 0);
   emissary->TurnOnEmoji(CharacterEmoji::Love, 2);
-  UnPause(soundTalk);
+  ResumeSound(soundTalk);
   After(4, [this] {
-    Stop(soundTalk);
+    StopSound(soundTalk);
     isRunningStep = false;
   });
 }
@@ -171,7 +171,7 @@ void Chap2Stage1::EveryoneToThePit() {
       .AppendInterval(1)
       .AppendCallback([this] {
         kingSparta->SetActionCharacter("Walk", true);
-        UnPause(soundWalk);
+        ResumeSound(soundWalk);
       })
       .Append(engine::Tweens::MoveX(Target(*kingSparta), screenRight + 4, 6.5f));
   // Each turns round and walks off, all arriving at 7 s.
@@ -194,16 +194,14 @@ void Chap2Stage1::EveryoneToThePit() {
       .AppendInterval(7.5f)
       .AppendCallback([this] {
         kingSparta->TurnOnEmoji(CharacterEmoji::Angry, 0);
-        Stop(soundWalk);
+        StopSound(soundWalk);
         kingSparta->object()->transform().SetPosition(At(pointMoveKingInScene2));
         const engine::Vec3 at = At(pointMoveMonterInScene2);
         emissary->object()->transform().SetPosition({at.x - 4, at.y, at.z});
         humanSwordPerian2->object()->transform().SetPosition({at.x - 2, at.y, at.z});
         humanSwordPerian1->object()->transform().SetPosition(at);
         for (CharacterBase* c : Fallers()) Mirror(*c);
-        for (CharacterBase* c : {static_cast<CharacterBase*>(kingSparta.get()), static_cast<CharacterBase*>(emissary.get()),
-                                 static_cast<CharacterBase*>(humanSwordPerian1.get()),
-                                 static_cast<CharacterBase*>(humanSwordPerian2.get())})
+        for (CharacterBase* c : Cast(kingSparta, emissary, humanSwordPerian1, humanSwordPerian2))
           c->SetActionCharacter("Idle", true);
         emissary->TurnOnEmoji(CharacterEmoji::Smirk, 0);
       })
@@ -221,11 +219,11 @@ void Chap2Stage1::ThisIsSparta() {
         kingSparta->SetActionCharacter("Run", true);
         kingSparta->TurnOnTextVoice("This is Sparta", 0, 250, 95);
         kingSparta->SetSortLayerEmojiAndTextLastSibling();
-        UnPause(soundRun);
+        ResumeSound(soundRun);
       })
       .Append(engine::Tweens::MoveX(Target(*kingSparta), emissaryX - 1, 0.7f))
       .AppendCallback([this] {
-        Stop(soundRun);
+        StopSound(soundRun);
         Effect(DataGame::kickSound);
         kingSparta->SetActionCharacter("Kick", false).OnEvent(*this, [this](engine::TrackEntry, const engine::AnimationEvent&) {
           IntoThePit();

@@ -60,27 +60,27 @@ class Chap2Stage1 : public SpartaStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanSwordSparta1", &Chap2Stage1::humanSwordSparta1);
-    f.Add("humanSwordSparta2", &Chap2Stage1::humanSwordSparta2);
-    f.Add("queenSparta", &Chap2Stage1::queenSparta);
-    f.Add("kingSparta", &Chap2Stage1::kingSparta);
-    f.Add("emissary", &Chap2Stage1::emissary);
-    f.Add("humanSwordPerian1", &Chap2Stage1::humanSwordPerian1);
-    f.Add("humanSwordPerian2", &Chap2Stage1::humanSwordPerian2);
-    f.Add("humanNormalSparta1", &Chap2Stage1::humanNormalSparta1);
-    f.Add("humanNormalSparta2", &Chap2Stage1::humanNormalSparta2);
-    f.Add("diamond", &Chap2Stage1::diamond);
-    f.Add("goldenBag", &Chap2Stage1::goldenBag);
-    f.Add("handHumanSwordPerian1", &Chap2Stage1::handHumanSwordPerian1);
-    f.Add("handHumanSwordPerian2", &Chap2Stage1::handHumanSwordPerian2);
-    f.Add("towerOj", &Chap2Stage1::towerOj);
-    f.Add("pointMoveKingInScene", &Chap2Stage1::pointMoveKingInScene);
-    f.Add("pointMoveMonterInScene", &Chap2Stage1::pointMoveMonterInScene);
-    f.Add("pointMoveKingInScene2", &Chap2Stage1::pointMoveKingInScene2);
-    f.Add("pointMoveMonterInScene2", &Chap2Stage1::pointMoveMonterInScene2);
-    f.Add("pointMovePit", &Chap2Stage1::pointMovePit);
-    f.Add("pointMovePitDown", &Chap2Stage1::pointMovePitDown);
-    f.Add("pointMoveNormalSpartaOut", &Chap2Stage1::pointMoveNormalSpartaOut);
+    f.Add("humanSwordSparta1", &Chap2Stage1::humanSwordSparta1, engine::Required);
+    f.Add("humanSwordSparta2", &Chap2Stage1::humanSwordSparta2, engine::Required);
+    f.Add("queenSparta", &Chap2Stage1::queenSparta, engine::Required);
+    f.Add("kingSparta", &Chap2Stage1::kingSparta, engine::Required);
+    f.Add("emissary", &Chap2Stage1::emissary, engine::Required);
+    f.Add("humanSwordPerian1", &Chap2Stage1::humanSwordPerian1, engine::Required);
+    f.Add("humanSwordPerian2", &Chap2Stage1::humanSwordPerian2, engine::Required);
+    f.Add("humanNormalSparta1", &Chap2Stage1::humanNormalSparta1, engine::Required);
+    f.Add("humanNormalSparta2", &Chap2Stage1::humanNormalSparta2, engine::Required);
+    f.Add("diamond", &Chap2Stage1::diamond, engine::Required);
+    f.Add("goldenBag", &Chap2Stage1::goldenBag, engine::Required);
+    f.Add("handHumanSwordPerian1", &Chap2Stage1::handHumanSwordPerian1, engine::Required);
+    f.Add("handHumanSwordPerian2", &Chap2Stage1::handHumanSwordPerian2, engine::Required);
+    f.Add("towerOj", &Chap2Stage1::towerOj, engine::Required);
+    f.Add("pointMoveKingInScene", &Chap2Stage1::pointMoveKingInScene, engine::Required);
+    f.Add("pointMoveMonterInScene", &Chap2Stage1::pointMoveMonterInScene, engine::Required);
+    f.Add("pointMoveKingInScene2", &Chap2Stage1::pointMoveKingInScene2, engine::Required);
+    f.Add("pointMoveMonterInScene2", &Chap2Stage1::pointMoveMonterInScene2, engine::Required);
+    f.Add("pointMovePit", &Chap2Stage1::pointMovePit, engine::Required);
+    f.Add("pointMovePitDown", &Chap2Stage1::pointMovePitDown, engine::Required);
+    f.Add("pointMoveNormalSpartaOut", &Chap2Stage1::pointMoveNormalSpartaOut, engine::Required);
   }
 
   void OnCreate() override;

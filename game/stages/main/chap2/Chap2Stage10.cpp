@@ -11,8 +11,7 @@ void Chap2Stage10::OnCreate() {
 
 void Chap2Stage10::OnStart() {
   ChapStageBase::OnStart();
-  TakeCast({kingSpear.get(), giant.get(), archerPersianLeft.get(), archerPersianRight.get(), persianSlaveLeft.get(),
-            persianSlaveRight.get(), persianKing.get()});
+  TakeCast(kingSpear, giant, archerPersianLeft, archerPersianRight, persianSlaveLeft, persianSlaveRight, persianKing);
   StartRoutine(RunStep());
 }
 

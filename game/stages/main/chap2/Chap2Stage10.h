@@ -36,14 +36,14 @@ class Chap2Stage10 : public PersianWarStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("kingSpear", &Chap2Stage10::kingSpear);
-    f.Add("giant", &Chap2Stage10::giant);
-    f.Add("archerPersianLeft", &Chap2Stage10::archerPersianLeft);
-    f.Add("archerPersianRight", &Chap2Stage10::archerPersianRight);
-    f.Add("persianSlaveLeft", &Chap2Stage10::persianSlaveLeft);
-    f.Add("persianSlaveRight", &Chap2Stage10::persianSlaveRight);
-    f.Add("persianKing", &Chap2Stage10::persianKing);
-    f.Add("targetShotKing", &Chap2Stage10::targetShotKing);
+    f.Add("kingSpear", &Chap2Stage10::kingSpear, engine::Required);
+    f.Add("giant", &Chap2Stage10::giant, engine::Required);
+    f.Add("archerPersianLeft", &Chap2Stage10::archerPersianLeft, engine::Required);
+    f.Add("archerPersianRight", &Chap2Stage10::archerPersianRight, engine::Required);
+    f.Add("persianSlaveLeft", &Chap2Stage10::persianSlaveLeft, engine::Required);
+    f.Add("persianSlaveRight", &Chap2Stage10::persianSlaveRight, engine::Required);
+    f.Add("persianKing", &Chap2Stage10::persianKing, engine::Required);
+    f.Add("targetShotKing", &Chap2Stage10::targetShotKing, engine::Required);
   }
 
   void OnCreate() override;

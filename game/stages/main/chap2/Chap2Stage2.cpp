@@ -22,9 +22,7 @@ void Chap2Stage2::OnCreate() {
 
 void Chap2Stage2::OnStart() {
   ChapStageBase::OnStart();
-  for (CharacterBase* c : {static_cast<CharacterBase*>(humanSwordMaster.get()), static_cast<CharacterBase*>(humanSword1.get()),
-                           static_cast<CharacterBase*>(humanSword2.get()), static_cast<CharacterBase*>(humanSword3.get())})
-    if (c) c->SetChapStage(this);
+  TakeCast(humanSwordMaster, humanSword1, humanSword2, humanSword3);
   StartRoutine(RunStep());
 }
 
@@ -62,8 +60,7 @@ engine::Routine Chap2Stage2::RunStep() {
 
 // Step1: everyone at ease, the camera up in the sky; ends in its own frame.
 void Chap2Stage2::SetUp() {
-  for (CharacterBase* c : {static_cast<CharacterBase*>(humanSwordMaster.get()), static_cast<CharacterBase*>(humanSword1.get()),
-                           static_cast<CharacterBase*>(humanSword2.get()), static_cast<CharacterBase*>(humanSword3.get())})
+  for (CharacterBase* c : Cast(humanSwordMaster, humanSword1, humanSword2, humanSword3))
     c->SetActionCharacter("Idle", true);
   if (cameraGame) cameraGame->object()->transform().SetPosition({0, 4.5f, -10});
   isRunningStep = false;
@@ -73,10 +70,10 @@ void Chap2Stage2::RunDrill(const Drill& drill) {
   GetSequence().AppendInterval(drill.wait).AppendCallback([this, drill] {
     SetScale(*humanSwordMaster, drill.master);
     Effect(DataGame::hayySound);
-    Effect(DataGame::hitSound, 0.8f, 0.3f);
+    Effect(DataGame::hitSound, {.delay = 0.3f});
     OnceThenIdle(*humanSwordMaster, "Slash").OnComplete(*this, [this, drill](engine::TrackEntry) {
       Effect(DataGame::hayySound);
-      Effect(DataGame::hitSound, 0.8f, 0.3f);
+      Effect(DataGame::hitSound, {.delay = 0.3f});
       HumanSword* students[] = {humanSword1.get(), humanSword2.get(), humanSword3.get()};
       engine::TrackEntry first;
       for (int i = 0; i < 3; ++i) {
@@ -111,12 +108,12 @@ void Chap2Stage2::MasterKillsTheThird() {
   engine::Ref<engine::Object> master = Target(*humanSwordMaster);
   GetSequence()
       .Append(engine::Tweens::MoveX(master, firstX, 0.5f))
-      .AppendCallback([run] { Pause(run); })
+      .AppendCallback([run] { PauseSound(run); })
       .Append(engine::Tweens::MoveY(master, up.y, 0.3f))
-      .AppendCallback([run] { UnPause(run); })
+      .AppendCallback([run] { ResumeSound(run); })
       .Append(engine::Tweens::MoveX(master, up.x, 2))
       .AppendCallback([this, run] {
-        Stop(run);
+        StopSound(run);
         Effect(DataGame::slashSound);
         OnceThenIdle(*humanSwordMaster, "Slash").OnEvent(*this, [this](engine::TrackEntry, const engine::AnimationEvent&) {
           humanSwordMaster->TurnOnEmoji(CharacterEmoji::Smile, 0.5f);

@@ -31,12 +31,12 @@ class Chap2Stage2 : public SpartaStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanSwordMaster", &Chap2Stage2::humanSwordMaster);
-    f.Add("humanSword1", &Chap2Stage2::humanSword1);
-    f.Add("humanSword2", &Chap2Stage2::humanSword2);
-    f.Add("humanSword3", &Chap2Stage2::humanSword3);
-    f.Add("position1", &Chap2Stage2::position1);
-    f.Add("position2", &Chap2Stage2::position2);
+    f.Add("humanSwordMaster", &Chap2Stage2::humanSwordMaster, engine::Required);
+    f.Add("humanSword1", &Chap2Stage2::humanSword1, engine::Required);
+    f.Add("humanSword2", &Chap2Stage2::humanSword2, engine::Required);
+    f.Add("humanSword3", &Chap2Stage2::humanSword3, engine::Required);
+    f.Add("position1", &Chap2Stage2::position1, engine::Required);
+    f.Add("position2", &Chap2Stage2::position2, engine::Required);
   }
 
   void OnCreate() override;

@@ -12,9 +12,7 @@ void Chap2Stage3::OnCreate() {
 
 void Chap2Stage3::OnStart() {
   ChapStageBase::OnStart();
-  for (CharacterBase* c : {static_cast<CharacterBase*>(humanSwordSparta1.get()), static_cast<CharacterBase*>(humanSwordSparta2.get()),
-                           static_cast<CharacterBase*>(wolf.get())})
-    if (c) c->SetChapStage(this);
+  TakeCast(humanSwordSparta1, humanSwordSparta2, wolf);
   StartRoutine(RunStep());
 }
 
@@ -46,8 +44,8 @@ void Chap2Stage3::ChaseAndClimb() {
     s->SetActionCharacter("Run", true);
     s->TurnOnEmoji(CharacterEmoji::Fearfull, 0);
   }
-  Effect(DataGame::screamMaleSound, 1);
-  Effect(DataGame::screamMaleSound, 1, 3);
+  Effect(DataGame::screamMaleSound, {.volume = 1});
+  Effect(DataGame::screamMaleSound, {.volume = 1, .delay = 3});
   engine::Ref<AudioPlayer> wolfRun = Loop(DataGame::wolfRunSound);
   engine::Ref<AudioPlayer> swordRun = Loop(DataGame::runSound);
   engine::Ref<AudioPlayer> wolfAttack = Loop(DataGame::wolfAttackSound);
@@ -56,19 +54,19 @@ void Chap2Stage3::ChaseAndClimb() {
   const float perchLeftY = At(pointTreeLeft).y;
   GetSequence()
       .Append(engine::Tweens::MoveX(treeBG, woodX - 15, 5))
-      .InsertCallback(2, [wolfAttack] { Stop(wolfAttack); })
+      .InsertCallback(2, [wolfAttack] { StopSound(wolfAttack); })
       .AppendCallback([this, wolfRun, swordRun, wolfAttack] {
-        Stop(wolfRun);
-        Stop(swordRun);
+        StopSound(wolfRun);
+        StopSound(swordRun);
         if (wolfAttack) wolfAttack->Replay();
-        After(2, [wolfAttack] { Stop(wolfAttack); });
+        After(2, [wolfAttack] { StopSound(wolfAttack); });
         wolf->TurnOnEmoji(CharacterEmoji::Angry, 0);
         wolf->SetActionCharacter("Attack1", true);
         for (HumanSwordSparta* s : {humanSwordSparta1.get(), humanSwordSparta2.get()}) {
           s->TurnOffEmoji(true);
           s->SetActionCharacter("Climb", true);
         }
-        SetScale(*humanSwordSparta1, {-1, 1, 1});
+        Face(*humanSwordSparta1, Side::Left);
         humanSwordSparta1->object()->transform().SetPosition(At(pointTreeClimbRight));
         humanSwordSparta2->object()->transform().SetPosition(At(pointTreeClimbLeft));
       })
@@ -87,9 +85,9 @@ void Chap2Stage3::ChaseAndClimb() {
 
 void Chap2Stage3::WolfRunsThenLeaps(float x, float duration, std::function<void()> leap) {
   wolf->SetActionCharacter("Run", true);
-  engine::Ref<AudioPlayer> run = Loop(DataGame::wolfRunSound, 0.25f);
+  engine::Ref<AudioPlayer> run = Loop(DataGame::wolfRunSound, {.volume = 0.25f});
   GetSequence().Append(engine::Tweens::MoveX(Target(*wolf), x, duration)).AppendCallback([run, leap] {
-    Stop(run);
+    StopSound(run);
     leap();
   });
 }
@@ -124,7 +122,7 @@ void Chap2Stage3::LeapAtTheRightTree() {
   const engine::Vec3 perch = At(pointTreeRight);
   const float groundY = At(pointTreeClimbLeft).y;
   WolfRunsThenLeaps(runX, 1.2f, [this, perch, groundY] {
-    SetScale(*wolf, {-1, 1, 1});
+    Face(*wolf, Side::Left);
     WolfLeaps({perch.x + 1, perch.y - 1.5f, 0}, [this, groundY] {
       if (effectWolfAttackHumanSword) effectWolfAttackHumanSword->Play();
       humanSwordSparta1->TurnOffEmoji(true);
@@ -136,7 +134,7 @@ void Chap2Stage3::LeapAtTheRightTree() {
           .Join(engine::Tweens::MoveY(Target(*humanSwordSparta1), groundY, 0.3f))
           .AppendCallback([this] {
             wolf->SetActionCharacter("Attack2_Loop", true);
-            SetScale(*humanSwordSparta1, {1, 1, 1});
+            Face(*humanSwordSparta1, Side::Right);
             humanSwordSparta1->SetActionCharacter("Fall", false);
             humanSwordSparta1->AddActionCharacter("Dead", true, 0);
             humanSwordSparta1->ExploreBlood(1.3f);

@@ -35,15 +35,15 @@ class Chap2Stage3 : public SpartaStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanSwordSparta1", &Chap2Stage3::humanSwordSparta1);
-    f.Add("humanSwordSparta2", &Chap2Stage3::humanSwordSparta2);
-    f.Add("wolf", &Chap2Stage3::wolf);
-    f.Add("treeBG", &Chap2Stage3::treeBG);
-    f.Add("pointTreeClimbLeft", &Chap2Stage3::pointTreeClimbLeft);
-    f.Add("pointTreeClimbRight", &Chap2Stage3::pointTreeClimbRight);
-    f.Add("pointTreeLeft", &Chap2Stage3::pointTreeLeft);
-    f.Add("pointTreeRight", &Chap2Stage3::pointTreeRight);
-    f.Add("effectWolfAttackHumanSword", &Chap2Stage3::effectWolfAttackHumanSword);
+    f.Add("humanSwordSparta1", &Chap2Stage3::humanSwordSparta1, engine::Required);
+    f.Add("humanSwordSparta2", &Chap2Stage3::humanSwordSparta2, engine::Required);
+    f.Add("wolf", &Chap2Stage3::wolf, engine::Required);
+    f.Add("treeBG", &Chap2Stage3::treeBG, engine::Required);
+    f.Add("pointTreeClimbLeft", &Chap2Stage3::pointTreeClimbLeft, engine::Required);
+    f.Add("pointTreeClimbRight", &Chap2Stage3::pointTreeClimbRight, engine::Required);
+    f.Add("pointTreeLeft", &Chap2Stage3::pointTreeLeft, engine::Required);
+    f.Add("pointTreeRight", &Chap2Stage3::pointTreeRight, engine::Required);
+    f.Add("effectWolfAttackHumanSword", &Chap2Stage3::effectWolfAttackHumanSword, engine::Required);
   }
 
   void OnCreate() override;

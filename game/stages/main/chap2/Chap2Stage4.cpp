@@ -13,10 +13,7 @@ void Chap2Stage4::OnCreate() {
 
 void Chap2Stage4::OnStart() {
   ChapStageBase::OnStart();
-  for (CharacterBase* c : {static_cast<CharacterBase*>(humanNormalSparta.get()), static_cast<CharacterBase*>(humanSwordSparta.get()),
-                           static_cast<CharacterBase*>(humanSpearSparta.get()), static_cast<CharacterBase*>(humanArcherSparta.get()),
-                           static_cast<CharacterBase*>(humanGunSparta.get()), static_cast<CharacterBase*>(humanGiant.get())})
-    if (c) c->SetChapStage(this);
+  TakeCast(humanNormalSparta, humanSwordSparta, humanSpearSparta, humanArcherSparta, humanGunSparta, humanGiant);
   StartRoutine(RunStep());
 }
 
@@ -52,7 +49,7 @@ void Chap2Stage4::PlainSpartanIsStruck() {
         Effect(DataGame::hitSound);
         humanNormalSparta->SetActionCharacter("Kick", true);
         OnceThenIdle(*humanGiant, "Attack").OnEvent(*this, [this](engine::TrackEntry, const engine::AnimationEvent&) {
-          StandardDeath(*humanNormalSparta);
+          DeathRoutine(*humanNormalSparta, DataGame::deadBoySound, 1.3f, BubbleOff::None);
           isRunningStep = false;
         });
       });
@@ -70,39 +67,37 @@ void Chap2Stage4::SwordsmanArcherAndSpearman() {
   GetSequence()
       .Append(engine::Tweens::MoveX(Target(*humanSwordSparta), giant.x - 2, 3))
       .AppendCallback([this, firstRun] {
-        Stop(firstRun);
+        StopSound(firstRun);
         Effect(DataGame::slashSound);
         humanSwordSparta->SetActionCharacter("Slash", false);
         OnceThenIdle(*humanGiant, "Attack").OnEvent(*this, [this](engine::TrackEntry, const engine::AnimationEvent&) {
-          StandardDeath(*humanSwordSparta);
+          DeathRoutine(*humanSwordSparta, DataGame::deadBoySound, 1.3f, BubbleOff::None);
         });
       });
 
-  auto secondRun = std::make_shared<engine::Ref<AudioPlayer>>();
   GetSequence()
       .AppendInterval(2)
-      .AppendCallback([secondRun] { *secondRun = Loop(DataGame::runSound); })
+      .AppendCallback([this] { secondRun_ = Loop(DataGame::runSound); })
       .Append(engine::Tweens::MoveX(Target(*humanArcherSparta), giant.x - 6, 3))
       .Join(engine::Tweens::MoveX(Target(*humanSpearSparta), giant.x - 7, 3))
-      .AppendCallback([secondRun] { Stop(*secondRun); });
+      .AppendCallback([this] { StopSound(secondRun_); });
 
-  auto held = std::make_shared<engine::TrackEntry>();
   GetSequence()
       .AppendInterval(4)
-      .AppendCallback([this, held] {
+      .AppendCallback([this] {
         humanGiant->TurnOnEmoji(CharacterEmoji::Angry, 0);
-        *held = humanGiant->SetActionCharacter("Attack", false);
-        held->SetTimeScale(0.08f);
+        heldBlow_ = humanGiant->SetActionCharacter("Attack", false);
+        heldBlow_.SetTimeScale(0.08f);
         Effect(DataGame::hitSound);
       })
       .Append(engine::Tweens::Jump(Target(*humanGiant), {giant.x - 6, giant.y, giant.z}, 3, 1, 0.5f).SetEase(engine::Ease::InSine))
-      .AppendCallback([this, held] {
-        held->SetTimeScale(1);
+      .AppendCallback([this] {
+        heldBlow_.SetTimeScale(1);
         humanGiant->SetActionCharacter("Idle", true);
         Effect(DataGame::evilDropSound);
         Effect(DataGame::deadBoySound);
-        Collapse(*humanArcherSparta);
-        Collapse(*humanSpearSparta);
+        DeathRoutine(*humanArcherSparta, nullptr, 1.3f, BubbleOff::None);
+        DeathRoutine(*humanSpearSparta, nullptr, 1.3f, BubbleOff::None);
         isRunningStep = false;
       });
 }
@@ -124,7 +119,7 @@ void Chap2Stage4::GunmanShoots() {
   After(1, [this] {
     OnceThenIdle(*humanGunSparta, "Fire").OnEvent(*this, [this](engine::TrackEntry, const engine::AnimationEvent&) {
       humanGunSparta->Shot(position3.get(), [this] {
-        StandardDeath(*humanGiant);
+        DeathRoutine(*humanGiant, DataGame::deadBoySound, 1.3f, BubbleOff::None);
         humanGiant->TurnOffEmoji(true);
         ShowEnd();
       });

@@ -37,14 +37,14 @@ class Chap2Stage4 : public SpartaStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanNormalSparta", &Chap2Stage4::humanNormalSparta);
-    f.Add("humanSwordSparta", &Chap2Stage4::humanSwordSparta);
-    f.Add("humanSpearSparta", &Chap2Stage4::humanSpearSparta);
-    f.Add("humanArcherSparta", &Chap2Stage4::humanArcherSparta);
-    f.Add("humanGunSparta", &Chap2Stage4::humanGunSparta);
-    f.Add("humanGiant", &Chap2Stage4::humanGiant);
-    f.Add("position1", &Chap2Stage4::position1);
-    f.Add("position3", &Chap2Stage4::position3);
+    f.Add("humanNormalSparta", &Chap2Stage4::humanNormalSparta, engine::Required);
+    f.Add("humanSwordSparta", &Chap2Stage4::humanSwordSparta, engine::Required);
+    f.Add("humanSpearSparta", &Chap2Stage4::humanSpearSparta, engine::Required);
+    f.Add("humanArcherSparta", &Chap2Stage4::humanArcherSparta, engine::Required);
+    f.Add("humanGunSparta", &Chap2Stage4::humanGunSparta, engine::Required);
+    f.Add("humanGiant", &Chap2Stage4::humanGiant, engine::Required);
+    f.Add("position1", &Chap2Stage4::position1, engine::Required);
+    f.Add("position3", &Chap2Stage4::position3, engine::Required);
   }
 
   void OnCreate() override;
@@ -53,6 +53,9 @@ class Chap2Stage4 : public SpartaStageBase {
 
  private:
   engine::Routine RunStep();
+  /// Step3's second run sound, and the giant's blow held in slow motion through his leap.
+  engine::Ref<AudioPlayer> secondRun_;
+  engine::TrackEntry heldBlow_;
   void PlainSpartanIsStruck();
   void SwordsmanArcherAndSpearman();
   void GunmanAndGiantSmirk();

@@ -14,9 +14,7 @@ void Chap2Stage5::OnCreate() {
 
 void Chap2Stage5::OnStart() {
   ChapStageBase::OnStart();
-  for (CharacterBase* c : {static_cast<CharacterBase*>(humanNormalSparta.get()), static_cast<CharacterBase*>(wolf1.get()),
-                           static_cast<CharacterBase*>(wolf2.get())})
-    if (c) c->SetChapStage(this);
+  TakeCast(humanNormalSparta, wolf1, wolf2);
   StartRoutine(RunStep());
 }
 
@@ -54,13 +52,13 @@ engine::Routine Chap2Stage5::FlipCorotine(engine::Ref<engine::Object> character)
 
 void Chap2Stage5::WolfAttackBurst() {
   engine::Ref<AudioPlayer> attack = Loop(DataGame::wolfAttackSound);
-  After(2, [attack] { Stop(attack); });
+  After(2, [attack] { StopSound(attack); });
 }
 
 // Step1: the Spartan walks along smiling while the ground scrolls by (ends at 5 s).
 void Chap2Stage5::WalkAlong() {
   Loop(DataGame::walkSound);
-  SetScale(*humanNormalSparta, {-1, 1, 1});
+  Face(*humanNormalSparta, Side::Left);
   humanNormalSparta->SetActionCharacter("Walk", true);
   humanNormalSparta->TurnOnEmoji(CharacterEmoji::SlightySmile, 0);
   GetSequence().Append(engine::Tweens::MoveX(ground, At(ground).x + 10, 5)).AppendCallback(EndStep());
@@ -92,7 +90,7 @@ void Chap2Stage5::SecondWolf() {
   wolf2->SetActionCharacter("Attack1", true);
   wolf2->TurnOnEmoji(CharacterEmoji::Angry, 0);
   wolf2->object()->transform().SetPosition({x2 + 6, At(*wolf2).y, 0});
-  SetScale(*humanNormalSparta, {1, 1, 1});
+  Face(*humanNormalSparta, Side::Right);
   humanNormalSparta->SetActionCharacter("Run", true);
   Loop(DataGame::runSound);
   engine::Ref<engine::Object> camera(cameraGame ? cameraGame->object() : nullptr);
@@ -117,13 +115,13 @@ void Chap2Stage5::BackToTheMiddle() {
   humanNormalSparta->SetActionCharacter("Walk_Back", true).SetTimeScale(0.5f);
   GetSequence().Append(engine::Tweens::MoveX(Target(*humanNormalSparta), x2, 3)).AppendCallback([this] {
     humanNormalSparta->SetActionCharacter("Scare", true);
-    SetScale(*humanNormalSparta, {-1, 1, 1});
+    Face(*humanNormalSparta, Side::Left);
   });
   wolf1->SetActionCharacter("Run", true);
   engine::Ref<AudioPlayer> wolfRun = Loop(DataGame::wolfRunSound);
   GetSequence().Append(engine::Tweens::MoveX(Target(*wolf1), spartanX - 6, 3)).AppendCallback([this, wolfRun] {
     wolf1->SetActionCharacter("Attack1", true);
-    Stop(wolfRun);
+    StopSound(wolfRun);
     WolfAttackBurst();
     flipCorotine = StartRoutine(FlipCorotine(Target(*humanNormalSparta)));
     QuestionStep();

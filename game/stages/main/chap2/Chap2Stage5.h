@@ -41,14 +41,14 @@ class Chap2Stage5 : public SpartaStageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanNormalSparta", &Chap2Stage5::humanNormalSparta);
-    f.Add("wolf1", &Chap2Stage5::wolf1);
-    f.Add("wolf2", &Chap2Stage5::wolf2);
-    f.Add("ground", &Chap2Stage5::ground);
-    f.Add("position1", &Chap2Stage5::position1);
-    f.Add("position2", &Chap2Stage5::position2);
-    f.Add("position3", &Chap2Stage5::position3);
-    f.Add("smokeEffect", &Chap2Stage5::smokeEffect);
+    f.Add("humanNormalSparta", &Chap2Stage5::humanNormalSparta, engine::Required);
+    f.Add("wolf1", &Chap2Stage5::wolf1, engine::Required);
+    f.Add("wolf2", &Chap2Stage5::wolf2, engine::Required);
+    f.Add("ground", &Chap2Stage5::ground, engine::Required);
+    f.Add("position1", &Chap2Stage5::position1, engine::Required);
+    f.Add("position2", &Chap2Stage5::position2, engine::Required);
+    f.Add("position3", &Chap2Stage5::position3, engine::Required);
+    f.Add("smokeEffect", &Chap2Stage5::smokeEffect, engine::Required);
   }
 
   void OnCreate() override;

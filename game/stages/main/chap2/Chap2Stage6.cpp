@@ -19,8 +19,7 @@ void Chap2Stage6::OnCreate() {
 
 void Chap2Stage6::OnStart() {
   ChapStageBase::OnStart();
-  TakeCast({humanSwordSparta1.get(), humanSwordSparta2.get(), humanSwordSparta3.get(), humanSwordSparta4.get(),
-            humanKingSparta.get(), persianBomb.get()});
+  TakeCast(humanSwordSparta1, humanSwordSparta2, humanSwordSparta3, humanSwordSparta4, humanKingSparta, persianBomb);
   StartRoutine(RunStep());
 }
 
@@ -63,7 +62,7 @@ void Chap2Stage6::Leap(HumanSwordSparta& leaper, float runUp) {
       .Insert(runUp, MoveX(Target(leaper), takeOff, 1))
       .InsertCallback(runUp + 1,
                       [who, run] {
-                        Stop(*run);
+                        StopSound(*run);
                         Effect(DataGame::jump2Sound);
                         if (!who) return;
                         who->SetActionCharacter("Jump_Start", false);
@@ -109,7 +108,7 @@ void Chap2Stage6::ArriveBelowTheHeight() {
                 humanSwordSparta4.get()},
                "Idle");
     isRunningStep = false;
-    Stop(walk);
+    StopSound(walk);
   });
 }
 
@@ -139,7 +138,7 @@ void Chap2Stage6::SecondAndThirdLeaps() {
 void Chap2Stage6::GoBehind() {
   humanKingSparta->SetTextVoice("Go Behind", 2, 0, kBubbleWidth, kBubbleHeight);
   Talk();
-  Face(*humanKingSparta, false);
+  Face(*humanKingSparta, Side::Left);
   humanSwordSparta4->SetEmoji(CharacterEmoji::QuintingTongue, 2, 0);
   persianBomb->TurnOnEmoji(CharacterEmoji::Smirk, 0);
   auto walk = std::make_shared<engine::Ref<AudioPlayer>>();
@@ -147,20 +146,20 @@ void Chap2Stage6::GoBehind() {
   GetSequence()
       .InsertCallback(2,
                       [this, walk] {
-                        Face(*humanSwordSparta4, false);
+                        Face(*humanSwordSparta4, Side::Left);
                         humanSwordSparta4->SetActionCharacter("Walk", true);
-                        *walk = Loop(DataGame::walkSound, 0.25f);
+                        *walk = Loop(DataGame::walkSound, {.volume = 0.25f});
                       })
       .Insert(2, MoveX(Target(*humanSwordSparta4), out, 1))
       .InsertCallback(3, [this, walk] {
-        Stop(*walk);
+        StopSound(*walk);
         isRunningStep = false;
       });
 }
 
 // Step5: king and bomber call each other out; the question at 1.5 s.
 void Chap2Stage6::Taunts() {
-  Face(*humanKingSparta, true);
+  Face(*humanKingSparta, Side::Right);
   humanKingSparta->SetActionCharacter("Command", true);
   humanKingSparta->TurnOnTextVoice("Come here", 0, kBubbleWidth, kBubbleHeight);
   Talk();
@@ -191,7 +190,7 @@ void Chap2Stage6::ClimbAndSlash() {
       .Append(MoveX(Target(climber), bomber.x + 0.5f, 1))
       .AppendCallback([this] {
         Effect(DataGame::slashSound);
-        engine::TrackEntry slash = OnceThenIdle(*humanSwordSparta4, "Slash", [this] { StandardDeath(*persianBomb); });
+        engine::TrackEntry slash = OnceThenIdle(*humanSwordSparta4, "Slash", [this] { DeathRoutine(*persianBomb, DataGame::deadBoySound, 1.3f, BubbleOff::None); });
         slash.OnComplete(*this, [this](engine::TrackEntry) {
           humanKingSparta->SetActionCharacter("Win", true);
           humanKingSparta->TurnOnEmoji(CharacterEmoji::QuintingTongue, 0);

@@ -43,18 +43,18 @@ class Chap2Stage6 : public PersianWarStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanSwordSparta1", &Chap2Stage6::humanSwordSparta1);
-    f.Add("humanSwordSparta2", &Chap2Stage6::humanSwordSparta2);
-    f.Add("humanSwordSparta3", &Chap2Stage6::humanSwordSparta3);
-    f.Add("humanSwordSparta4", &Chap2Stage6::humanSwordSparta4);
-    f.Add("humanKingSparta", &Chap2Stage6::humanKingSparta);
-    f.Add("persianBomb", &Chap2Stage6::persianBomb);
-    f.Add("pointMoveInSceneStep1", &Chap2Stage6::pointMoveInSceneStep1);
-    f.Add("pointMoveStep2", &Chap2Stage6::pointMoveStep2);
-    f.Add("pointMoveStartJump", &Chap2Stage6::pointMoveStartJump);
-    f.Add("pointMoveOutLeftScreen", &Chap2Stage6::pointMoveOutLeftScreen);
-    f.Add("pointRightMoveInScreen", &Chap2Stage6::pointRightMoveInScreen);
-    f.Add("pointMoveInScreenRight", &Chap2Stage6::pointMoveInScreenRight);
+    f.Add("humanSwordSparta1", &Chap2Stage6::humanSwordSparta1, engine::Required);
+    f.Add("humanSwordSparta2", &Chap2Stage6::humanSwordSparta2, engine::Required);
+    f.Add("humanSwordSparta3", &Chap2Stage6::humanSwordSparta3, engine::Required);
+    f.Add("humanSwordSparta4", &Chap2Stage6::humanSwordSparta4, engine::Required);
+    f.Add("humanKingSparta", &Chap2Stage6::humanKingSparta, engine::Required);
+    f.Add("persianBomb", &Chap2Stage6::persianBomb, engine::Required);
+    f.Add("pointMoveInSceneStep1", &Chap2Stage6::pointMoveInSceneStep1, engine::Required);
+    f.Add("pointMoveStep2", &Chap2Stage6::pointMoveStep2, engine::Required);
+    f.Add("pointMoveStartJump", &Chap2Stage6::pointMoveStartJump, engine::Required);
+    f.Add("pointMoveOutLeftScreen", &Chap2Stage6::pointMoveOutLeftScreen, engine::Required);
+    f.Add("pointRightMoveInScreen", &Chap2Stage6::pointRightMoveInScreen, engine::Required);
+    f.Add("pointMoveInScreenRight", &Chap2Stage6::pointMoveInScreenRight, engine::Required);
   }
 
   void OnCreate() override;

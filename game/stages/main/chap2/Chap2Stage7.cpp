@@ -17,8 +17,7 @@ void Chap2Stage7::OnCreate() {
 
 void Chap2Stage7::OnStart() {
   ChapStageBase::OnStart();
-  TakeCast({humanSwordSparta.get(), humanSpearSparta.get(), humanPersianArcherLeft.get(), humanPersianArcherRight.get(),
-            persianSlaveLeft.get(), persianSlaveRight.get(), persianKing.get()});
+  TakeCast(humanSwordSparta, humanSpearSparta, humanPersianArcherLeft, humanPersianArcherRight, persianSlaveLeft, persianSlaveRight, persianKing);
   StartRoutine(RunStep());
 }
 
@@ -49,7 +48,7 @@ void Chap2Stage7::Approach() {
   engine::Ref<AudioPlayer> walk = Loop(DataGame::walkSound);
   PlayLooped({humanSwordSparta.get(), humanSpearSparta.get()}, "Walk");
   GetSequence().Append(MoveX(groupSparta, At(pointGroupSparta).x, 3)).AppendCallback([this, walk] {
-    Stop(walk);
+    StopSound(walk);
     PlayLooped({humanSwordSparta.get(), humanSpearSparta.get()}, "Idle");
     persianKing->TurnOnEmoji(CharacterEmoji::Smirk, 0);
     isRunningStep = false;
@@ -113,7 +112,7 @@ void Chap2Stage7::Shoot(HumanBow& archer, std::function<void()> onHit) {
 // after this step begins.
 void Chap2Stage7::ArchersShoot() {
   Effect(DataGame::archerSound);
-  Shoot(*humanPersianArcherLeft, [this] { StandardDeath(*humanSpearSparta); });
+  Shoot(*humanPersianArcherLeft, [this] { DeathRoutine(*humanSpearSparta, DataGame::deadBoySound, 1.3f, BubbleOff::None); });
   Shoot(*humanPersianArcherRight, [this] { humanSpearSparta->ExploreBlood(1.3f); });
   ShowEnd();
 }

@@ -42,17 +42,17 @@ class Chap2Stage7 : public PersianWarStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanSwordSparta", &Chap2Stage7::humanSwordSparta);
-    f.Add("humanSpearSparta", &Chap2Stage7::humanSpearSparta);
-    f.Add("humanPersianArcherLeft", &Chap2Stage7::humanPersianArcherLeft);
-    f.Add("humanPersianArcherRight", &Chap2Stage7::humanPersianArcherRight);
-    f.Add("persianSlaveLeft", &Chap2Stage7::persianSlaveLeft);
-    f.Add("persianSlaveRight", &Chap2Stage7::persianSlaveRight);
-    f.Add("persianKing", &Chap2Stage7::persianKing);
-    f.Add("groupSparta", &Chap2Stage7::groupSparta);
-    f.Add("pointGroupSparta", &Chap2Stage7::pointGroupSparta);
-    f.Add("pointTargetSpearHumanSparta", &Chap2Stage7::pointTargetSpearHumanSparta);
-    f.Add("pointTargetArcherLeftAndRight", &Chap2Stage7::pointTargetArcherLeftAndRight);
+    f.Add("humanSwordSparta", &Chap2Stage7::humanSwordSparta, engine::Required);
+    f.Add("humanSpearSparta", &Chap2Stage7::humanSpearSparta, engine::Required);
+    f.Add("humanPersianArcherLeft", &Chap2Stage7::humanPersianArcherLeft, engine::Required);
+    f.Add("humanPersianArcherRight", &Chap2Stage7::humanPersianArcherRight, engine::Required);
+    f.Add("persianSlaveLeft", &Chap2Stage7::persianSlaveLeft, engine::Required);
+    f.Add("persianSlaveRight", &Chap2Stage7::persianSlaveRight, engine::Required);
+    f.Add("persianKing", &Chap2Stage7::persianKing, engine::Required);
+    f.Add("groupSparta", &Chap2Stage7::groupSparta, engine::Required);
+    f.Add("pointGroupSparta", &Chap2Stage7::pointGroupSparta, engine::Required);
+    f.Add("pointTargetSpearHumanSparta", &Chap2Stage7::pointTargetSpearHumanSparta, engine::Required);
+    f.Add("pointTargetArcherLeftAndRight", &Chap2Stage7::pointTargetArcherLeftAndRight, engine::Required);
   }
 
   void OnCreate() override;

@@ -16,9 +16,7 @@ void Chap2Stage8::OnCreate() {
 
 void Chap2Stage8::OnStart() {
   ChapStageBase::OnStart();
-  TakeCast({swordSpartaLeft.get(), swordSpartaCenter.get(), swordSpartaRight.get(), kingSparta.get(), gollum.get(),
-            archerPersianLeft.get(), archerPersianRight.get(), persianSlaveLeft.get(), persianSlaveRight.get(),
-            persianKing.get()});
+  TakeCast(swordSpartaLeft, swordSpartaCenter, swordSpartaRight, kingSparta, gollum, archerPersianLeft, archerPersianRight, persianSlaveLeft, persianSlaveRight, persianKing);
   StartRoutine(RunStep());
 }
 
@@ -58,7 +56,7 @@ void Chap2Stage8::ShootDead(HumanBow& archer, HumanSwordSparta& victim) {
     shooter->Shot(
         target->object(),
         [target] {
-          if (target) StandardDeath(*target);
+          if (target) DeathRoutine(*target, DataGame::deadBoySound, 1.3f, BubbleOff::None);
         },
         true);
   });
@@ -79,7 +77,7 @@ void Chap2Stage8::Refusal() {
 
 // Step2: the creature walks off; under a flash the story cuts to the Persian camp (1.7 s).
 void Chap2Stage8::FlashCut() {
-  Face(*gollum, true);
+  Face(*gollum, Side::Right);
   gollum->SetActionCharacter("Walk", true);
   engine::Ref<AudioPlayer> walk = Loop(DataGame::walkSound);
   engine::Ref<engine::Object> camera(cameraGame ? cameraGame->object() : nullptr);
@@ -88,7 +86,7 @@ void Chap2Stage8::FlashCut() {
       .Append(MoveX(Target(*gollum), gollum->transform().position().x + 4, 1.5f))
       .AppendCallback([this, walk] {
         gollum->transform().SetPosition(At(pointGollumMoveOutScreen));
-        Stop(walk);
+        StopSound(walk);
         if (FlashPanel* flash = FlashPanel::intance.get()) flash->TurnOnFlash(0.2f);
         gollum->SetActionCharacter("Idle", true);
       })
@@ -117,7 +115,7 @@ void Chap2Stage8::MarchToThePass() {
   const float hide = At(pointCharacterArcherPersianHide).x;
 
   // The creature, with the camera on him.
-  Face(*gollum, false);
+  Face(*gollum, Side::Left);
   gollum->SetActionCharacter("Walk", true);
   engine::Ref<AudioPlayer> gollumWalk = Loop(DataGame::walkSound);
   if (cameraGame) cameraGame->transform().SetParent(&gollum->transform());
@@ -127,20 +125,20 @@ void Chap2Stage8::MarchToThePass() {
         engine::Transform& t = gollum->transform();
         t.SetPosition({pass, t.position().y, 0});
         gollum->SetActionCharacter("Idle", true);
-        Stop(gollumWalk);
+        StopSound(gollumWalk);
         if (cameraGame) cameraGame->transform().SetParent(nullptr);
-        Face(*gollum, true);
+        Face(*gollum, Side::Right);
         gollum->SetTextVoice("....", 3, 0, kBubbleWidth, kBubbleHeight);
         Talk();
       })
       .AppendInterval(2.5f)
       .AppendCallback([this, gollumWalk] {
         gollum->SetActionCharacter("Walk", true);
-        Face(*gollum, false);
+        Face(*gollum, Side::Left);
         if (gollumWalk) gollumWalk->Replay();
       })
       .Append(MoveX(Target(*gollum), out, 4))
-      .AppendCallback([gollumWalk] { Stop(gollumWalk); });
+      .AppendCallback([gollumWalk] { StopSound(gollumWalk); });
 
   // The Persians.
   PlayLooped({persianSlaveLeft.get(), persianSlaveRight.get()}, "Carry");
@@ -149,7 +147,7 @@ void Chap2Stage8::MarchToThePass() {
   GetSequence()
       .Append(MoveX(groupCharacterPersian, pass + 3, 6))
       .AppendCallback([this, persiansWalk] {
-        Stop(persiansWalk);
+        StopSound(persiansWalk);
         PlayLooped({persianSlaveLeft.get(), persianSlaveRight.get()}, "Idle2");
         PlayLooped({archerPersianLeft.get(), archerPersianRight.get()}, "Idle");
         persianKing->TurnOnEmoji(CharacterEmoji::QuintingTongue, 0);
@@ -158,15 +156,15 @@ void Chap2Stage8::MarchToThePass() {
       .AppendCallback([this, persiansWalk] {
         if (persiansWalk) persiansWalk->Replay();
         PlayLooped({archerPersianLeft.get(), archerPersianRight.get()}, "Walk");
-        Face(*archerPersianLeft, true);
-        Face(*archerPersianRight, true);
+        Face(*archerPersianLeft, Side::Right);
+        Face(*archerPersianRight, Side::Right);
       })
       .Append(MoveX(Target(*archerPersianLeft), hide, 3))
       .Join(MoveX(Target(*archerPersianRight), hide + 1, 3))
       .AppendCallback([this, persiansWalk] {
-        Face(*archerPersianLeft, false);
-        Face(*archerPersianRight, false);
-        Stop(persiansWalk);
+        Face(*archerPersianLeft, Side::Left);
+        Face(*archerPersianRight, Side::Left);
+        StopSound(persiansWalk);
         archerPersianLeft->SortId("Default", -6);
         archerPersianRight->SortId("Default", -6);
         archerPersianLeft->transform().SetPosition(At(pointArcherLeft));
@@ -185,7 +183,7 @@ void Chap2Stage8::SpartansMarchIn() {
   group.SetPosition({At(pointGolemMoveToMountainOut).x, group.position().y, 0});
   engine::Ref<AudioPlayer> walk = Loop(DataGame::walkSound);
   GetSequence().Append(MoveX(groupCharacterSparta, At(pointCharacterSpartaMoveInStep6).x, 4)).AppendCallback([this, walk] {
-    Stop(walk);
+    StopSound(walk);
     PlayLooped({swordSpartaLeft.get(), swordSpartaCenter.get(), swordSpartaRight.get(), kingSparta.get()}, "Idle");
   });
   After(4.5f, [this] {
@@ -216,8 +214,8 @@ void Chap2Stage8::Ambush() {
       .InsertCallback(4,
                       [this] {
                         Effect(DataGame::screamMaleSound);
-                        Face(*kingSparta, false);
-                        Face(*swordSpartaCenter, false);
+                        Face(*kingSparta, Side::Left);
+                        Face(*swordSpartaCenter, Side::Left);
                         PlayLooped({kingSparta.get(), swordSpartaCenter.get()}, "Run");
                         kingSparta->TurnOnEmoji(CharacterEmoji::Fear, 0);
                         persianKing->TurnOnEmoji(CharacterEmoji::Smirk, 0);

@@ -55,26 +55,26 @@ class Chap2Stage8 : public PersianWarStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("swordSpartaLeft", &Chap2Stage8::swordSpartaLeft);
-    f.Add("swordSpartaCenter", &Chap2Stage8::swordSpartaCenter);
-    f.Add("swordSpartaRight", &Chap2Stage8::swordSpartaRight);
-    f.Add("kingSparta", &Chap2Stage8::kingSparta);
-    f.Add("gollum", &Chap2Stage8::gollum);
-    f.Add("archerPersianLeft", &Chap2Stage8::archerPersianLeft);
-    f.Add("archerPersianRight", &Chap2Stage8::archerPersianRight);
-    f.Add("persianSlaveLeft", &Chap2Stage8::persianSlaveLeft);
-    f.Add("persianSlaveRight", &Chap2Stage8::persianSlaveRight);
-    f.Add("persianKing", &Chap2Stage8::persianKing);
-    f.Add("groupCharacterSparta", &Chap2Stage8::groupCharacterSparta);
-    f.Add("groupCharacterPersian", &Chap2Stage8::groupCharacterPersian);
-    f.Add("pointGollumMoveOutScreen", &Chap2Stage8::pointGollumMoveOutScreen);
-    f.Add("pointCameraCenterStep2", &Chap2Stage8::pointCameraCenterStep2);
-    f.Add("pointGolemMoveToMountain", &Chap2Stage8::pointGolemMoveToMountain);
-    f.Add("pointGolemMoveToMountainOut", &Chap2Stage8::pointGolemMoveToMountainOut);
-    f.Add("pointArcherLeft", &Chap2Stage8::pointArcherLeft);
-    f.Add("pointArcherRight", &Chap2Stage8::pointArcherRight);
-    f.Add("pointCharacterSpartaMoveInStep6", &Chap2Stage8::pointCharacterSpartaMoveInStep6);
-    f.Add("pointCharacterArcherPersianHide", &Chap2Stage8::pointCharacterArcherPersianHide);
+    f.Add("swordSpartaLeft", &Chap2Stage8::swordSpartaLeft, engine::Required);
+    f.Add("swordSpartaCenter", &Chap2Stage8::swordSpartaCenter, engine::Required);
+    f.Add("swordSpartaRight", &Chap2Stage8::swordSpartaRight, engine::Required);
+    f.Add("kingSparta", &Chap2Stage8::kingSparta, engine::Required);
+    f.Add("gollum", &Chap2Stage8::gollum, engine::Required);
+    f.Add("archerPersianLeft", &Chap2Stage8::archerPersianLeft, engine::Required);
+    f.Add("archerPersianRight", &Chap2Stage8::archerPersianRight, engine::Required);
+    f.Add("persianSlaveLeft", &Chap2Stage8::persianSlaveLeft, engine::Required);
+    f.Add("persianSlaveRight", &Chap2Stage8::persianSlaveRight, engine::Required);
+    f.Add("persianKing", &Chap2Stage8::persianKing, engine::Required);
+    f.Add("groupCharacterSparta", &Chap2Stage8::groupCharacterSparta, engine::Required);
+    f.Add("groupCharacterPersian", &Chap2Stage8::groupCharacterPersian, engine::Required);
+    f.Add("pointGollumMoveOutScreen", &Chap2Stage8::pointGollumMoveOutScreen, engine::Required);
+    f.Add("pointCameraCenterStep2", &Chap2Stage8::pointCameraCenterStep2, engine::Required);
+    f.Add("pointGolemMoveToMountain", &Chap2Stage8::pointGolemMoveToMountain, engine::Required);
+    f.Add("pointGolemMoveToMountainOut", &Chap2Stage8::pointGolemMoveToMountainOut, engine::Required);
+    f.Add("pointArcherLeft", &Chap2Stage8::pointArcherLeft, engine::Required);
+    f.Add("pointArcherRight", &Chap2Stage8::pointArcherRight, engine::Required);
+    f.Add("pointCharacterSpartaMoveInStep6", &Chap2Stage8::pointCharacterSpartaMoveInStep6, engine::Required);
+    f.Add("pointCharacterArcherPersianHide", &Chap2Stage8::pointCharacterArcherPersianHide, engine::Required);
   }
 
   void OnCreate() override;

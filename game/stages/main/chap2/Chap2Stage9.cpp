@@ -14,7 +14,7 @@ void Chap2Stage9::OnCreate() {
 
 void Chap2Stage9::OnStart() {
   ChapStageBase::OnStart();
-  TakeCast({kingSpear.get(), giant.get()});
+  TakeCast(kingSpear, giant);
   StartRoutine(RunStep());
 }
 
@@ -69,7 +69,7 @@ void Chap2Stage9::TheGiantStrikes() {
       *giant, kingSpear->transform().position().x + 1.3f, 1,
       [this] {
         OnceThenIdle(*giant, "Attack", [this] {
-          StandardDeath(*kingSpear);
+          DeathRoutine(*kingSpear, DataGame::deadBoySound, 1.3f, BubbleOff::None);
           ShowEnd();
         });
       },

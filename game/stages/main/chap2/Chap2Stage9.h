@@ -29,12 +29,12 @@ class Chap2Stage9 : public PersianWarStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("kingSpear", &Chap2Stage9::kingSpear);
-    f.Add("giant", &Chap2Stage9::giant);
-    f.Add("targetShot1", &Chap2Stage9::targetShot1);
-    f.Add("targetShot2", &Chap2Stage9::targetShot2);
-    f.Add("targetShot3", &Chap2Stage9::targetShot3);
-    f.Add("pointMoveGiant", &Chap2Stage9::pointMoveGiant);
+    f.Add("kingSpear", &Chap2Stage9::kingSpear, engine::Required);
+    f.Add("giant", &Chap2Stage9::giant, engine::Required);
+    f.Add("targetShot1", &Chap2Stage9::targetShot1, engine::Required);
+    f.Add("targetShot2", &Chap2Stage9::targetShot2, engine::Required);
+    f.Add("targetShot3", &Chap2Stage9::targetShot3, engine::Required);
+    f.Add("pointMoveGiant", &Chap2Stage9::pointMoveGiant, engine::Required);
   }
 
   void OnCreate() override;

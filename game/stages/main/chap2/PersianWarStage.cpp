@@ -6,17 +6,10 @@
 
 void PersianWarStage::Talk() { Effect(DataGame::talkSound); }
 
-void PersianWarStage::TakeCast(std::initializer_list<CharacterBase*> cast) {
-  for (CharacterBase* c : cast)
-    if (c) c->SetChapStage(this);
-}
-
 void PersianWarStage::PlayLooped(std::initializer_list<CharacterBase*> who, const char* animation) {
   for (CharacterBase* c : who)
     if (c) c->SetActionCharacter(animation, true);
 }
-
-void PersianWarStage::Face(CharacterBase& who, bool right) { SetScale(who, {right ? 1.f : -1.f, 1, 1}); }
 
 engine::TrackEntry PersianWarStage::OnceThenIdle(CharacterBase& who, const char* animation, std::function<void()> onEvent) {
   engine::TrackEntry blow = OnceThenIdle(who, animation);

@@ -21,12 +21,8 @@ class PersianWarStage : public SpartaStageBase {
   /// The talk sound that goes with a bubble.
   static void Talk();
 
-  /// This stage as `chapStage` on each of the cast that is there.
-  void TakeCast(std::initializer_list<CharacterBase*> cast);
   /// The same looped animation on each of them.
   static void PlayLooped(std::initializer_list<CharacterBase*> who, const char* animation);
-  /// Local scale (1, 1, 1) facing right, (-1, 1, 1) facing left.
-  static void Face(CharacterBase& who, bool right);
 
   using SpartaStageBase::OnceThenIdle;
   /// `animation` once, then "Idle" queued looped; `onEvent` runs on each event of the first entry.

@@ -12,11 +12,7 @@ void Chap3Stage1::OnCreate() {
 
 void Chap3Stage1::OnStart() {
   WayPointStage::OnStart();
-  for (CharacterBase* c : {static_cast<CharacterBase*>(humanNormal1.get()), static_cast<CharacterBase*>(humanNormal2.get()),
-                           static_cast<CharacterBase*>(humanNormal3.get()), static_cast<CharacterBase*>(humanSword1.get()),
-                           static_cast<CharacterBase*>(humanSword2.get()), static_cast<CharacterBase*>(king.get()),
-                           static_cast<CharacterBase*>(dragon.get())})
-    if (c) c->SetChapStage(this);
+  TakeCast(humanNormal1, humanNormal2, humanNormal3, humanSword1, humanSword2, king, dragon);
   StartRoutine(RunStep());
 }
 
@@ -43,8 +39,8 @@ engine::Routine Chap3Stage1::RunStep() {
 // ---- shared beats
 
 void Chap3Stage1::StartFlightSounds() {
-  flyDragonSound = engine::Ref<AudioPlayer>(Loop(DataGame::dragonFlySound));
-  fireDragonSound = engine::Ref<AudioPlayer>(Loop(DataGame::dragonFireSound));
+  flyDragonSound = Loop(DataGame::dragonFlySound);
+  fireDragonSound = Loop(DataGame::dragonFireSound);
 }
 
 void Chap3Stage1::StopFlightSounds() {
@@ -61,8 +57,7 @@ void Chap3Stage1::Land() {
 
 // Step1: the king and his men celebrate (3 s).
 void Chap3Stage1::Feast() {
-  for (CharacterBase* c : {static_cast<CharacterBase*>(humanNormal1.get()), static_cast<CharacterBase*>(humanNormal2.get()),
-                           static_cast<CharacterBase*>(humanNormal3.get()), static_cast<CharacterBase*>(king.get())}) {
+  for (CharacterBase* c : Cast(humanNormal1, humanNormal2, humanNormal3, king)) {
     c->TurnOnEmoji(CharacterEmoji::Party, 0);
     c->SetActionCharacter("Win", true);
   }
@@ -80,11 +75,9 @@ void Chap3Stage1::FirstFlight() {
 
 void Chap3Stage1::CallMovedDragon(int point) {
   if (point == 0) {
-    for (CharacterBase* c : {static_cast<CharacterBase*>(humanNormal1.get()), static_cast<CharacterBase*>(humanNormal2.get()),
-                             static_cast<CharacterBase*>(humanNormal3.get()), static_cast<CharacterBase*>(king.get())})
+    for (CharacterBase* c : Cast(humanNormal1, humanNormal2, humanNormal3, king))
       c->TurnOnEmoji(CharacterEmoji::Fearfull, 0);
-    for (CharacterBase* c : {static_cast<CharacterBase*>(king.get()), static_cast<CharacterBase*>(humanNormal1.get()),
-                             static_cast<CharacterBase*>(humanNormal2.get()), static_cast<CharacterBase*>(humanNormal3.get())})
+    for (CharacterBase* c : Cast(king, humanNormal1, humanNormal2, humanNormal3))
       c->SetActionCharacter("Run_Scare", true);
     StartMove(*king, pointsKing, speedKing);
     StartMove(*humanNormal1, pointsNormal1, speedNormal1);
@@ -107,7 +100,7 @@ void Chap3Stage1::SwordsmenArrive() {
   humanSword2->TurnOnEmoji(CharacterEmoji::Angry, 0);
   humanSword1->SetActionCharacter("Run", true);
   humanSword2->SetActionCharacter("Run", true);
-  engine::Ref<AudioPlayer> walk(Loop(DataGame::walkSound));
+  engine::Ref<AudioPlayer> walk = Loop(DataGame::walkSound);
   const float x = pointMoveSword->transform().position().x;
   GetSequence()
       .Append(MoveX(*humanSword1, x, 2))

@@ -51,25 +51,25 @@ class Chap3Stage1 : public WayPointStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("humanNormal1", &Chap3Stage1::humanNormal1);
-    f.Add("humanNormal2", &Chap3Stage1::humanNormal2);
-    f.Add("humanNormal3", &Chap3Stage1::humanNormal3);
-    f.Add("king", &Chap3Stage1::king);
-    f.Add("dragon", &Chap3Stage1::dragon);
-    f.Add("humanSword1", &Chap3Stage1::humanSword1);
-    f.Add("humanSword2", &Chap3Stage1::humanSword2);
-    f.Add("pointsKing", &Chap3Stage1::pointsKing);
-    f.Add("pointsNormal1", &Chap3Stage1::pointsNormal1);
-    f.Add("pointsNormal2", &Chap3Stage1::pointsNormal2);
-    f.Add("pointsNormal3", &Chap3Stage1::pointsNormal3);
-    f.Add("pointsDragon", &Chap3Stage1::pointsDragon);
-    f.Add("pointsDragon2", &Chap3Stage1::pointsDragon2);
+    f.Add("humanNormal1", &Chap3Stage1::humanNormal1, engine::Required);
+    f.Add("humanNormal2", &Chap3Stage1::humanNormal2, engine::Required);
+    f.Add("humanNormal3", &Chap3Stage1::humanNormal3, engine::Required);
+    f.Add("king", &Chap3Stage1::king, engine::Required);
+    f.Add("dragon", &Chap3Stage1::dragon, engine::Required);
+    f.Add("humanSword1", &Chap3Stage1::humanSword1, engine::Required);
+    f.Add("humanSword2", &Chap3Stage1::humanSword2, engine::Required);
+    f.Add("pointsKing", &Chap3Stage1::pointsKing, engine::Required);
+    f.Add("pointsNormal1", &Chap3Stage1::pointsNormal1, engine::Required);
+    f.Add("pointsNormal2", &Chap3Stage1::pointsNormal2, engine::Required);
+    f.Add("pointsNormal3", &Chap3Stage1::pointsNormal3, engine::Required);
+    f.Add("pointsDragon", &Chap3Stage1::pointsDragon, engine::Required);
+    f.Add("pointsDragon2", &Chap3Stage1::pointsDragon2, engine::Required);
     f.Add("speedKing", &Chap3Stage1::speedKing);
     f.Add("speedNormal1", &Chap3Stage1::speedNormal1);
     f.Add("speedNormal2", &Chap3Stage1::speedNormal2);
     f.Add("speedNormal3", &Chap3Stage1::speedNormal3);
     f.Add("speedDragon", &Chap3Stage1::speedDragon);
-    f.Add("pointMoveSword", &Chap3Stage1::pointMoveSword);
+    f.Add("pointMoveSword", &Chap3Stage1::pointMoveSword, engine::Required);
   }
 
   void OnCreate() override;

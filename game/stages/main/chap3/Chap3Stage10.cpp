@@ -12,10 +12,7 @@ void Chap3Stage10::OnCreate() {
 
 void Chap3Stage10::OnStart() {
   DragonShieldStage::OnStart();
-  for (CharacterBase* c : {static_cast<CharacterBase*>(king.get()), static_cast<CharacterBase*>(dragon.get()),
-                           static_cast<CharacterBase*>(humanSword.get()), static_cast<CharacterBase*>(normalShieldMan.get()),
-                           static_cast<CharacterBase*>(humanNormal1.get()), static_cast<CharacterBase*>(humanNormal2.get())})
-    if (c) c->SetChapStage(this);
+  TakeCast(king, dragon, humanSword, normalShieldMan, humanNormal1, humanNormal2);
   StartRoutine(RunStep());
 }
 
@@ -55,9 +52,9 @@ void Chap3Stage10::CallMovedDragon(int point) {
   } else if (point + 1 == static_cast<int>(pointsDragon.size())) {
     dragon->SetActionCharacter(DragonScript::flyEndAnim, false);
     dragon->AddActionCharacter(DragonScript::idleAnim, true, 0);
-    FaceRight(*dragon);
-    Stop(flyDragonSound);
-    Stop(fireDragonSound);
+    Face(*dragon, Side::Right);
+    StopSound(flyDragonSound);
+    StopSound(fireDragonSound);
     TheSearch();
   }
 }
@@ -69,8 +66,8 @@ void Chap3Stage10::TheSearch() {
       .AppendInterval(1)
       .AppendCallback([this, walk] {
         dragon->SetActionCharacter(DragonScript::walkAnim, true);
-        *walk = engine::Ref<AudioPlayer>(Loop(DataGame::walkSound));
-        FaceLeft(*dragon);
+        *walk = Loop(DataGame::walkSound);
+        Face(*dragon, Side::Left);
       })
       .Append(MoveX(*dragon, X(pointMoveDragonBackCheck), 2))
       .AppendCallback([this, walk] {
@@ -86,7 +83,7 @@ void Chap3Stage10::TheSearch() {
       })
       .AppendInterval(1)
       .AppendCallback([this, walk] {
-        FaceRight(*dragon);
+        Face(*dragon, Side::Right);
         dragon->SetActionCharacter(DragonScript::walkAnim, true);
         if (*walk) (*walk)->UnPause();
       })
@@ -121,11 +118,11 @@ void Chap3Stage10::TheInvisibleBlow() {
       for (CharacterBase* man : Men()) man->TurnOnEmoji(CharacterEmoji::Party, 0);
       SetAlpha(ring.get(), 1);
       HideMen(false);
-      engine::Ref<AudioPlayer> run(Loop(DataGame::runSound));
+      engine::Ref<AudioPlayer> run = Loop(DataGame::runSound);
       humanNormal1->SetActionCharacter("Run", true);
       humanNormal2->SetActionCharacter("Run", true);
       GetSequence().Append(MoveX(groupCharacterNormalHuman, X(pointMoveDragon) + 2, 2)).AppendCallback([this, run] {
-        Stop(run);
+        StopSound(run);
         for (HumanNormal* man : {humanNormal1.get(), humanNormal2.get()}) {
           man->SetActionCharacter("Win", true);
           man->TurnOnEmoji(CharacterEmoji::Party, 0);

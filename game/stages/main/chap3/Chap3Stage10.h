@@ -32,12 +32,12 @@ class Chap3Stage10 : public DragonShieldStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     DragonShieldStage::DescribeFields(f);
-    f.Add("humanNormal1", &Chap3Stage10::humanNormal1);
-    f.Add("humanNormal2", &Chap3Stage10::humanNormal2);
-    f.Add("groupCharacterNormalHuman", &Chap3Stage10::groupCharacterNormalHuman);
-    f.Add("pointMoveDragon", &Chap3Stage10::pointMoveDragon);
-    f.Add("pointMoveDragonBackCheck", &Chap3Stage10::pointMoveDragonBackCheck);
-    f.Add("ring", &Chap3Stage10::ring);
+    f.Add("humanNormal1", &Chap3Stage10::humanNormal1, engine::Required);
+    f.Add("humanNormal2", &Chap3Stage10::humanNormal2, engine::Required);
+    f.Add("groupCharacterNormalHuman", &Chap3Stage10::groupCharacterNormalHuman, engine::Required);
+    f.Add("pointMoveDragon", &Chap3Stage10::pointMoveDragon, engine::Required);
+    f.Add("pointMoveDragonBackCheck", &Chap3Stage10::pointMoveDragonBackCheck, engine::Required);
+    f.Add("ring", &Chap3Stage10::ring, engine::Required);
   }
 
   void OnCreate() override;

@@ -24,10 +24,7 @@ void Chap3Stage2::OnCreate() {
 void Chap3Stage2::OnStart() {
   Chap3StageBase::OnStart();
   for (CharacterBase* c : Humans()) c->SetChapStage(this);
-  for (CharacterBase* c : {static_cast<CharacterBase*>(elfKing.get()), static_cast<CharacterBase*>(elfHuman1.get()),
-                           static_cast<CharacterBase*>(elfHuman2.get()), static_cast<CharacterBase*>(elfHuman3.get()),
-                           static_cast<CharacterBase*>(elfWoman1.get()), static_cast<CharacterBase*>(elfWoman2.get())})
-    if (c) c->SetChapStage(this);
+  TakeCast(elfKing, elfHuman1, elfHuman2, elfHuman3, elfWoman1, elfWoman2);
   StartRoutine(RunStep());
 }
 
@@ -73,7 +70,7 @@ void Chap3Stage2::ElfPose(const char* animation) {
 
 // Step1: the humans trudge on while the mountain scrolls by; the elves ride in (6 s).
 void Chap3Stage2::TheMeeting() {
-  walkHurtSound_ = engine::Ref<AudioPlayer>(Loop(DataGame::walkHurtSound));
+  walkHurtSound_ = Loop(DataGame::walkHurtSound);
   for (CharacterBase* human : Humans()) {
     human->SetActionCharacter("Walk_Hurt", true);
     human->TurnOnEmoji(CharacterEmoji::Uncomfortable, 0);
@@ -84,7 +81,7 @@ void Chap3Stage2::TheMeeting() {
   });
   GetSequence()
       .AppendInterval(4)
-      .AppendCallback([this] { runSound_ = engine::Ref<AudioPlayer>(Loop(DataGame::runSound)); })
+      .AppendCallback([this] { runSound_ = Loop(DataGame::runSound); })
       .Append(MoveX(groupElfs, X(pointElftsMoveInS1), 2))
       .AppendCallback([this] {
         if (runSound_) runSound_->Stop();
@@ -106,8 +103,8 @@ void Chap3Stage2::TheInvitation() {
     elfKing->TurnOnTextVoice("Follow Me", 4.5f, 250, 95);
   });
   After(6, [this, s2] {
-    runSound_ = engine::Ref<AudioPlayer>(Loop(DataGame::runSound));  // the horse's run
-    FaceRight(*horse);
+    runSound_ = Loop(DataGame::runSound);  // the horse's run
+    Face(*horse, Side::Right);
     horse->SetAction("Run", true);
     GetSequence().Append(MoveX(*horse, s2 + 3, 2));
     Loop(DataGame::walkSound);
@@ -127,7 +124,7 @@ void Chap3Stage2::TheInvitation() {
     GetSequence()
         .AppendInterval(at)
         .AppendCallback([who] {
-          FaceRight(*who);
+          Face(*who, Side::Right);
           who->SetActionCharacter("Run", true);
         })
         .Append(MoveX(elf, x, seconds))
@@ -173,8 +170,8 @@ void Chap3Stage2::ToTheTables() {
     camera->object()->SetParent(nullptr, true);
     GetSequence().Append(MoveX(engine::Ref<engine::Object>(camera->object()), X(pointNormalMoveTableCamera), 7));
   }
-  FaceRight(*elfWoman1);
-  FaceRight(*elfWoman2);
+  Face(*elfWoman1, Side::Right);
+  Face(*elfWoman2, Side::Right);
   GetSequence().Append(MoveX(groupNormals, X(pointNormalMoveTableFood), 5)).AppendCallback([this] {
     for (CharacterBase* human : Humans()) human->TurnOnEmoji(CharacterEmoji::Smile, 0);
     isRunningStep = false;
@@ -189,7 +186,7 @@ void Chap3Stage2::ToTheTables() {
       .AppendCallback([this] { elfWoman2->SetActionCharacter("Walk", true); })
       .Append(MoveX(*elfWoman2, X(pointElfWoman2), 5))
       .AppendCallback([this] {
-        FaceLeft(*elfWoman2);
+        Face(*elfWoman2, Side::Left);
         elfWoman2->SetActionCharacter("Idle", true);
       });
 }
@@ -210,15 +207,15 @@ void Chap3Stage2::FeastAndChase() {
           human->SetActionCharacter("Win", true);
           human->TurnOnEmoji(CharacterEmoji::Party, 0);
         }
-        FaceLeft(*normalKing);
-        FaceLeft(*normalHuman1);
-        FaceRight(*normalHuman2);
-        FaceRight(*normalHuman3);
+        Face(*normalKing, Side::Left);
+        Face(*normalHuman1, Side::Left);
+        Face(*normalHuman2, Side::Right);
+        Face(*normalHuman3, Side::Right);
       })
       .AppendInterval(1.5f)
       .AppendCallback([this] {
         Effect(DataGame::eatSound);
-        Effect(DataGame::drinkSound, 1.2f);
+        Effect(DataGame::drinkSound, {.delay = 1.2f});
         for (CharacterBase* human : Humans()) {
           human->SetActionCharacter("Eat_Meat", false);
           human->AddActionCharacter("Drink_Beer", false, 0);
@@ -228,10 +225,10 @@ void Chap3Stage2::FeastAndChase() {
       })
       .AppendInterval(3)
       .AppendCallback([this] {
-        FaceRight(*normalKing);
-        FaceRight(*normalHuman1);
-        FaceLeft(*normalHuman2);
-        FaceLeft(*normalHuman3);
+        Face(*normalKing, Side::Right);
+        Face(*normalHuman1, Side::Right);
+        Face(*normalHuman2, Side::Left);
+        Face(*normalHuman3, Side::Left);
         for (CharacterBase* human : Humans()) human->SetActionCharacter("Walk", true);
         Loop(DataGame::walkSound);
       })
@@ -241,13 +238,12 @@ void Chap3Stage2::FeastAndChase() {
       .Join(MoveX(*normalHuman3, w1 - 1, 1.5f))
       .AppendCallback([this] {
         StopLoops();
-        FaceLeft(*normalKing);
-        FaceRight(*normalHuman1);
-        FaceLeft(*normalHuman2);
-        FaceRight(*normalHuman3);
+        Face(*normalKing, Side::Left);
+        Face(*normalHuman1, Side::Right);
+        Face(*normalHuman2, Side::Left);
+        Face(*normalHuman3, Side::Right);
         normalKing->SetActionCharacter("Idle", true);
-        for (CharacterBase* man : {static_cast<CharacterBase*>(normalHuman1.get()), static_cast<CharacterBase*>(normalHuman2.get()),
-                                   static_cast<CharacterBase*>(normalHuman3.get())})
+        for (CharacterBase* man : Cast(normalHuman1, normalHuman2, normalHuman3))
           man->SetActionCharacter("Press_Button", true);
         for (CharacterBase* human : Humans()) human->TurnOnEmoji(CharacterEmoji::Love, 0);
       })
@@ -256,7 +252,7 @@ void Chap3Stage2::FeastAndChase() {
         for (CharacterBase* human : Humans()) human->SetActionCharacter("Idle", true);
         for (ElfWoman* woman : {elfWoman1.get(), elfWoman2.get()}) {
           woman->SetActionCharacter("Run", true);
-          FaceLeft(*woman);
+          Face(*woman, Side::Left);
         }
         Loop(DataGame::runSound);
         GetSequence().Append(MoveX(*elfWoman1, out, 2)).Join(MoveX(*elfWoman2, out - 1, 2));
@@ -266,7 +262,7 @@ void Chap3Stage2::FeastAndChase() {
             .AppendCallback([this] {
               for (CharacterBase* human : Humans()) {
                 human->SetActionCharacter("Run", true);
-                FaceLeft(*human);
+                Face(*human, Side::Left);
               }
             })
             .Append(MoveX(*normalKing, out, 2))
@@ -303,10 +299,10 @@ void Chap3Stage2::TheSecondCut() {
     s.elfWoman2->transform().SetPosition({-7.85f, s.elfWoman2->transform().position().y, 0});
     s.elfWoman1->SetActionCharacter("Idle", true);
     s.elfWoman2->SetActionCharacter("Idle", true);
-    FaceRight(*s.horse);
-    for (CharacterBase* elf : s.Elves()) FaceRight(*elf);
-    FaceRight(*s.elfWoman1);
-    FaceRight(*s.elfWoman2);
+    Face(*s.horse, Side::Right);
+    for (CharacterBase* elf : s.Elves()) Face(*elf, Side::Right);
+    Face(*s.elfWoman1, Side::Right);
+    Face(*s.elfWoman2, Side::Right);
     s.elfKing->TurnOnEmoji(CharacterEmoji::Angry, 0);
     for (CharacterBase* elf : s.Elves()) elf->TurnOnEmoji(CharacterEmoji::Angry, 0);
     s.groupNormals->transform().SetPosition({3, s.groupNormals->transform().position().y, 0});
@@ -315,7 +311,7 @@ void Chap3Stage2::TheSecondCut() {
     s.normalHuman2->transform().SetLocalPosition({2.5f, 0, 0});
     s.normalHuman3->transform().SetLocalPosition({3.5f, 0, 0});
     for (CharacterBase* human : s.Humans()) {
-      FaceLeft(*human);
+      Face(*human, Side::Left);
       human->SetActionCharacter("Idle", true);
     }
     s.After(1, [self] {
@@ -331,7 +327,7 @@ void Chap3Stage2::TheKick() {
   elfKing->AddActionCharacter("Ride Horse_To_Command", true, 0);
   Effect(DataGame::talkSound);
   After(1.5f, [this] {
-    runSound_ = engine::Ref<AudioPlayer>(Loop(DataGame::runSound));  // the elves' run
+    runSound_ = Loop(DataGame::runSound);  // the elves' run
     for (CharacterBase* elf : Elves()) elf->SetActionCharacter("Run", true);
     const float kingX = X(*normalKing);
     GetSequence().Append(MoveX(*elfHuman1, kingX - 1, 1)).AppendCallback([this] {
@@ -344,7 +340,7 @@ void Chap3Stage2::TheKick() {
       Effect(DataGame::screamMaleSound);
       engine::Sequence flee = GetSequence();
       for (HumanNormal* man : {normalHuman1.get(), normalHuman2.get(), normalHuman3.get()}) {
-        FaceRight(*man);
+        Face(*man, Side::Right);
         man->SetActionCharacter("Run", true);
         man->TurnOnEmoji(CharacterEmoji::Fearfull, 0);
         flee.Join(MoveX(*man, X(*man) + 7.5f, 1));

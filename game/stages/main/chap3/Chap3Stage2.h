@@ -61,31 +61,31 @@ class Chap3Stage2 : public Chap3StageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("normalKing", &Chap3Stage2::normalKing);
-    f.Add("normalHuman1", &Chap3Stage2::normalHuman1);
-    f.Add("normalHuman2", &Chap3Stage2::normalHuman2);
-    f.Add("normalHuman3", &Chap3Stage2::normalHuman3);
-    f.Add("horse", &Chap3Stage2::horse);
-    f.Add("elfKing", &Chap3Stage2::elfKing);
-    f.Add("elfHuman1", &Chap3Stage2::elfHuman1);
-    f.Add("elfHuman2", &Chap3Stage2::elfHuman2);
-    f.Add("elfHuman3", &Chap3Stage2::elfHuman3);
-    f.Add("elfWoman1", &Chap3Stage2::elfWoman1);
-    f.Add("elfWoman2", &Chap3Stage2::elfWoman2);
-    f.Add("groupNormals", &Chap3Stage2::groupNormals);
-    f.Add("groupElfs", &Chap3Stage2::groupElfs);
-    f.Add("mountain", &Chap3Stage2::mountain);
-    f.Add("pointElftsMoveInS1", &Chap3Stage2::pointElftsMoveInS1);
-    f.Add("pointElftsMoveInS2", &Chap3Stage2::pointElftsMoveInS2);
-    f.Add("pointNormalMoveTableFood", &Chap3Stage2::pointNormalMoveTableFood);
-    f.Add("pointNormalMoveTableCamera", &Chap3Stage2::pointNormalMoveTableCamera);
-    f.Add("pointTable1", &Chap3Stage2::pointTable1);
-    f.Add("pointTable2", &Chap3Stage2::pointTable2);
-    f.Add("pointTable3", &Chap3Stage2::pointTable3);
-    f.Add("pointTable4", &Chap3Stage2::pointTable4);
-    f.Add("pointElfWoman1", &Chap3Stage2::pointElfWoman1);
-    f.Add("pointElfWoman2", &Chap3Stage2::pointElfWoman2);
-    f.Add("pointElfWomanMoveOutScreen", &Chap3Stage2::pointElfWomanMoveOutScreen);
+    f.Add("normalKing", &Chap3Stage2::normalKing, engine::Required);
+    f.Add("normalHuman1", &Chap3Stage2::normalHuman1, engine::Required);
+    f.Add("normalHuman2", &Chap3Stage2::normalHuman2, engine::Required);
+    f.Add("normalHuman3", &Chap3Stage2::normalHuman3, engine::Required);
+    f.Add("horse", &Chap3Stage2::horse, engine::Required);
+    f.Add("elfKing", &Chap3Stage2::elfKing, engine::Required);
+    f.Add("elfHuman1", &Chap3Stage2::elfHuman1, engine::Required);
+    f.Add("elfHuman2", &Chap3Stage2::elfHuman2, engine::Required);
+    f.Add("elfHuman3", &Chap3Stage2::elfHuman3, engine::Required);
+    f.Add("elfWoman1", &Chap3Stage2::elfWoman1, engine::Required);
+    f.Add("elfWoman2", &Chap3Stage2::elfWoman2, engine::Required);
+    f.Add("groupNormals", &Chap3Stage2::groupNormals, engine::Required);
+    f.Add("groupElfs", &Chap3Stage2::groupElfs, engine::Required);
+    f.Add("mountain", &Chap3Stage2::mountain, engine::Required);
+    f.Add("pointElftsMoveInS1", &Chap3Stage2::pointElftsMoveInS1, engine::Required);
+    f.Add("pointElftsMoveInS2", &Chap3Stage2::pointElftsMoveInS2, engine::Required);
+    f.Add("pointNormalMoveTableFood", &Chap3Stage2::pointNormalMoveTableFood, engine::Required);
+    f.Add("pointNormalMoveTableCamera", &Chap3Stage2::pointNormalMoveTableCamera, engine::Required);
+    f.Add("pointTable1", &Chap3Stage2::pointTable1, engine::Required);
+    f.Add("pointTable2", &Chap3Stage2::pointTable2, engine::Required);
+    f.Add("pointTable3", &Chap3Stage2::pointTable3, engine::Required);
+    f.Add("pointTable4", &Chap3Stage2::pointTable4, engine::Required);
+    f.Add("pointElfWoman1", &Chap3Stage2::pointElfWoman1, engine::Required);
+    f.Add("pointElfWoman2", &Chap3Stage2::pointElfWoman2, engine::Required);
+    f.Add("pointElfWomanMoveOutScreen", &Chap3Stage2::pointElfWomanMoveOutScreen, engine::Required);
   }
 
   void OnCreate() override;

@@ -58,7 +58,7 @@ void Chap3Stage3::ToTheMeal() {
 void Chap3Stage3::TheMeal() {
   if (engine::Camera* camera = cameraGame.get()) camera->object()->SetParent(nullptr, true);
   Effect(DataGame::eatSound);
-  Effect(DataGame::drinkSound, 1.2f);
+  Effect(DataGame::drinkSound, {.delay = 1.2f});
   normalKing->SetActionCharacter("Eat_Meat", false);
   normalKing->AddActionCharacter("Drink_Beer", true, 0);
   normalKing->TurnOnEmoji(CharacterEmoji::SlightySmile, 0);

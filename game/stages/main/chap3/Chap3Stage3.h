@@ -28,10 +28,10 @@ class Chap3Stage3 : public Chap3StageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("normalKing", &Chap3Stage3::normalKing);
-    f.Add("normalHuman", &Chap3Stage3::normalHuman);
-    f.Add("point1", &Chap3Stage3::point1);
-    f.Add("point2", &Chap3Stage3::point2);
+    f.Add("normalKing", &Chap3Stage3::normalKing, engine::Required);
+    f.Add("normalHuman", &Chap3Stage3::normalHuman, engine::Required);
+    f.Add("point1", &Chap3Stage3::point1, engine::Required);
+    f.Add("point2", &Chap3Stage3::point2, engine::Required);
   }
 
   void OnCreate() override;

@@ -12,9 +12,7 @@ void Chap3Stage4::OnCreate() {
 
 void Chap3Stage4::OnStart() {
   Chap3StageBase::OnStart();
-  for (CharacterBase* c : {static_cast<CharacterBase*>(normalKing.get()), static_cast<CharacterBase*>(monter.get()),
-                           static_cast<CharacterBase*>(humanSword.get())})
-    if (c) c->SetChapStage(this);
+  TakeCast(normalKing, monter, humanSword);
   StartRoutine(RunStep());
 }
 
@@ -64,7 +62,7 @@ void Chap3Stage4::LayOnGrill(CharacterBase& victim) {
 void Chap3Stage4::TheMeeting() {
   normalKing->TurnOnEmoji(CharacterEmoji::SlightySmile, 0);
   normalKing->SetActionCharacter("Walk", true);
-  engine::Ref<AudioPlayer> kingWalk(Loop(DataGame::walkSound));
+  engine::Ref<AudioPlayer> kingWalk = Loop(DataGame::walkSound);
   GetSequence().Append(MoveX(trees.get(), X(trees) - 5, 5)).AppendCallback([this, kingWalk] {
     normalKing->SetActionCharacter("Scare", true);
     normalKing->TurnOnEmoji(CharacterEmoji::Fear, 0);
@@ -74,7 +72,7 @@ void Chap3Stage4::TheMeeting() {
       .AppendInterval(3)
       .AppendCallback([this] {
         monter->SetActionCharacter("Walk", true);
-        audioWalkMonter = engine::Ref<AudioPlayer>(Loop(DataGame::walkSound));
+        audioWalkMonter = Loop(DataGame::walkSound);
       })
       .Append(MoveX(monter->object(), X(pointMonter1) + 1, 3))
       .AppendCallback([this] {
@@ -109,7 +107,7 @@ void Chap3Stage4::TheSwordsman() {
   const engine::Vec3 at = humanSword->transform().position();
   humanSword->transform().SetPosition({X(pointSpawnHumanSword), at.y, 0});
   humanSword->SetActionCharacter("Run", true);
-  engine::Ref<AudioPlayer> run(Loop(DataGame::runSound, 0.25f));
+  engine::Ref<AudioPlayer> run = Loop(DataGame::runSound, {.volume = 0.25f});
   GetSequence()
       .Append(MoveX(humanSword->object(), X(pointInHumanSword), 2.5f))
       .AppendCallback([this, run] {

@@ -42,17 +42,17 @@ class Chap3Stage4 : public Chap3StageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("normalKing", &Chap3Stage4::normalKing);
-    f.Add("monter", &Chap3Stage4::monter);
-    f.Add("humanSword", &Chap3Stage4::humanSword);
-    f.Add("handMonter", &Chap3Stage4::handMonter);
-    f.Add("trees", &Chap3Stage4::trees);
-    f.Add("pointMonter1", &Chap3Stage4::pointMonter1);
-    f.Add("pointMonter2", &Chap3Stage4::pointMonter2);
-    f.Add("pointCamera", &Chap3Stage4::pointCamera);
-    f.Add("pointGrill", &Chap3Stage4::pointGrill);
-    f.Add("pointSpawnHumanSword", &Chap3Stage4::pointSpawnHumanSword);
-    f.Add("pointInHumanSword", &Chap3Stage4::pointInHumanSword);
+    f.Add("normalKing", &Chap3Stage4::normalKing, engine::Required);
+    f.Add("monter", &Chap3Stage4::monter, engine::Required);
+    f.Add("humanSword", &Chap3Stage4::humanSword, engine::Required);
+    f.Add("handMonter", &Chap3Stage4::handMonter, engine::Required);
+    f.Add("trees", &Chap3Stage4::trees, engine::Required);
+    f.Add("pointMonter1", &Chap3Stage4::pointMonter1, engine::Required);
+    f.Add("pointMonter2", &Chap3Stage4::pointMonter2, engine::Required);
+    f.Add("pointCamera", &Chap3Stage4::pointCamera, engine::Required);
+    f.Add("pointGrill", &Chap3Stage4::pointGrill, engine::Required);
+    f.Add("pointSpawnHumanSword", &Chap3Stage4::pointSpawnHumanSword, engine::Required);
+    f.Add("pointInHumanSword", &Chap3Stage4::pointInHumanSword, engine::Required);
   }
 
   void OnCreate() override;

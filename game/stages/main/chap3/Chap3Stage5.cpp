@@ -15,9 +15,7 @@ void Chap3Stage5::OnCreate() {
 
 void Chap3Stage5::OnStart() {
   Chap3StageBase::OnStart();
-  for (CharacterBase* c : {static_cast<CharacterBase*>(normalSword.get()), static_cast<CharacterBase*>(wolf1.get()),
-                           static_cast<CharacterBase*>(wolf2.get()), static_cast<CharacterBase*>(wolf3.get())})
-    if (c) c->SetChapStage(this);
+  TakeCast(normalSword, wolf1, wolf2, wolf3);
   StartRoutine(RunStep());
 }
 
@@ -86,10 +84,10 @@ void Chap3Stage5::Crush(WolfScript& wolf, RockAttack& rock) {
 void Chap3Stage5::TheRope() {
   WalkToX(*normalSword, X(objectCutRope1) - 1, 3, [this] {
     normalSword->TurnOnEmoji(CharacterEmoji::Smirk, 0);
-    soundWolfAttack = engine::Ref<AudioPlayer>(Loop(DataGame::wolfAttackSound, 0.25f));
+    soundWolfAttack = Loop(DataGame::wolfAttackSound, {.volume = 0.25f});
     wolf1->SetActionCharacter("Attack1", true);
     After(1.5f, [this] {
-      Stop(soundWolfAttack);
+      StopSound(soundWolfAttack);
       isRunningStep = false;
     });
   });
@@ -99,12 +97,12 @@ void Chap3Stage5::TheRope() {
 // the crush, and only through it.
 void Chap3Stage5::TheFirstRock() {
   if (soundWolfAttack) soundWolfAttack->Replay();
-  engine::Ref<AudioPlayer> wolfRun(Loop(DataGame::wolfRunSound));
+  engine::Ref<AudioPlayer> wolfRun = Loop(DataGame::wolfRunSound);
   Charge(*wolf1, normalSword->transform().position().x, 2);
   After(0.1f, [this, wolfRun] {
     CutRope(*objectCutRope1, *rock1, [this, wolfRun] {
-      Stop(soundWolfAttack);
-      Stop(wolfRun);
+      StopSound(soundWolfAttack);
+      StopSound(wolfRun);
       Crush(*wolf1, *rock1);
       After(1, EndStep());
     });
@@ -119,23 +117,23 @@ void Chap3Stage5::TheTwoWolves() {
       *normalSword, x, 4,
       [this] {
         wolf3->SetActionCharacter("Attack1", true);
-        soundWolfAttack = engine::Ref<AudioPlayer>(Loop(DataGame::wolfAttackSound));
+        soundWolfAttack = Loop(DataGame::wolfAttackSound);
       },
       Run());
   if (engine::Camera* camera = cameraGame.get()) GetSequence().Append(MoveX(camera->object(), x, 4.5f));
   After(4.5f, [this] {
     wolf2->transform().SetPosition(pointSpawnWolf2->transform().position());
-    engine::Ref<AudioPlayer> wolfRun(Loop(DataGame::wolfRunSound));
+    engine::Ref<AudioPlayer> wolfRun = Loop(DataGame::wolfRunSound);
     wolf2->SetActionCharacter("Run", true);
     GetSequence().Append(MoveX(wolf2->object(), X(pointMoveWolf2), 2)).AppendCallback([this, wolfRun] {
-      Stop(wolfRun);
+      StopSound(wolfRun);
       wolf2->SetActionCharacter("Attack1", true);
       normalSword->transform().SetLocalScale({-1, 1, 1});
     });
   });
   After(8, [this] {
     flipCorotine = StartRoutine(FlipCorotine(engine::Ref<engine::Object>(normalSword->object())));
-    Stop(soundWolfAttack);
+    StopSound(soundWolfAttack);
     QuestionStep();
   });
 }
@@ -144,25 +142,25 @@ void Chap3Stage5::TheTwoWolves() {
 // swordsman. The step never ends by itself: ShowEnd at his death.
 void Chap3Stage5::TheWolvesWin() {
   StopRoutine(flipCorotine);
-  soundWolfAttack = engine::Ref<AudioPlayer>(Loop(DataGame::wolfAttackSound));
-  engine::Ref<AudioPlayer> wolf3Run(Loop(DataGame::wolfRunSound));
+  soundWolfAttack = Loop(DataGame::wolfAttackSound);
+  engine::Ref<AudioPlayer> wolf3Run = Loop(DataGame::wolfRunSound);
   const float swordX = normalSword->transform().position().x;
   Charge(*wolf3, swordX, 2);
   After(0.1f, [this, wolf3Run] {
     normalSword->transform().SetLocalScale({1, 1, 1});
     CutRope(*objectCutRope3, *rock3, [this, wolf3Run] {
-      Stop(wolf3Run);
+      StopSound(wolf3Run);
       Crush(*wolf3, *rock3);
     });
   });
-  engine::Ref<AudioPlayer> wolf2Run(Loop(DataGame::wolfRunSound));
+  engine::Ref<AudioPlayer> wolf2Run = Loop(DataGame::wolfRunSound);
   wolf2->SetActionCharacter("Run", true);
   GetSequence()
       .AppendInterval(0.3f)
       .Append(MoveX(wolf2->object(), swordX - 1.5f, 1))
       .AppendCallback([this, wolf2Run] {
-        Stop(soundWolfAttack);
-        Stop(wolf2Run);
+        StopSound(soundWolfAttack);
+        StopSound(wolf2Run);
         Effect(DataGame::deadBoySound);
         wolf2->SetActionCharacter("Attack2_Loop", true);
         normalSword->transform().SetLocalScale({1, 1, 1});

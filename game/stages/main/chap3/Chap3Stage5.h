@@ -50,18 +50,18 @@ class Chap3Stage5 : public Chap3StageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("normalSword", &Chap3Stage5::normalSword);
-    f.Add("wolf1", &Chap3Stage5::wolf1);
-    f.Add("wolf2", &Chap3Stage5::wolf2);
-    f.Add("wolf3", &Chap3Stage5::wolf3);
-    f.Add("objectCutRope1", &Chap3Stage5::objectCutRope1);
-    f.Add("objectCutRope3", &Chap3Stage5::objectCutRope3);
-    f.Add("rock1", &Chap3Stage5::rock1);
-    f.Add("rock3", &Chap3Stage5::rock3);
-    f.Add("pointHumanMove", &Chap3Stage5::pointHumanMove);
-    f.Add("pointSpawnWolf2", &Chap3Stage5::pointSpawnWolf2);
-    f.Add("pointMoveWolf2", &Chap3Stage5::pointMoveWolf2);
-    f.Add("effectWolfAttackHumanSword", &Chap3Stage5::effectWolfAttackHumanSword);
+    f.Add("normalSword", &Chap3Stage5::normalSword, engine::Required);
+    f.Add("wolf1", &Chap3Stage5::wolf1, engine::Required);
+    f.Add("wolf2", &Chap3Stage5::wolf2, engine::Required);
+    f.Add("wolf3", &Chap3Stage5::wolf3, engine::Required);
+    f.Add("objectCutRope1", &Chap3Stage5::objectCutRope1, engine::Required);
+    f.Add("objectCutRope3", &Chap3Stage5::objectCutRope3, engine::Required);
+    f.Add("rock1", &Chap3Stage5::rock1, engine::Required);
+    f.Add("rock3", &Chap3Stage5::rock3, engine::Required);
+    f.Add("pointHumanMove", &Chap3Stage5::pointHumanMove, engine::Required);
+    f.Add("pointSpawnWolf2", &Chap3Stage5::pointSpawnWolf2, engine::Required);
+    f.Add("pointMoveWolf2", &Chap3Stage5::pointMoveWolf2, engine::Required);
+    f.Add("effectWolfAttackHumanSword", &Chap3Stage5::effectWolfAttackHumanSword, engine::Required);
   }
 
   void OnCreate() override;

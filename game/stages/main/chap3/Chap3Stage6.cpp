@@ -37,7 +37,7 @@ engine::Routine Chap3Stage6::RunStep() {
 
 // Step1: the golems walk in from the sides and stop; the question a second later (3 s).
 void Chap3Stage6::TheApproach() {
-  engine::Ref<AudioPlayer> walk(Loop(DataGame::walkSound));
+  engine::Ref<AudioPlayer> walk = Loop(DataGame::walkSound);
   golemBlack->SetActionCharacter("Walk", true);
   golemWhite->SetActionCharacter("Walk", true);
   golemBlack->TurnOnEmoji(CharacterEmoji::Evil, 0);
@@ -48,7 +48,7 @@ void Chap3Stage6::TheApproach() {
       .AppendCallback([this, walk] {
         golemBlack->SetActionCharacter("Idle", true);
         golemWhite->SetActionCharacter("Idle", true);
-        Stop(walk);
+        StopSound(walk);
       })
       .AppendInterval(1)
       .AppendCallback([this] { QuestionStep(); });
@@ -57,7 +57,7 @@ void Chap3Stage6::TheApproach() {
 // Step2, after Play: they run together and trade blows; the white golem's third counted hit kills
 // the black one and ends the step.
 void Chap3Stage6::TheFight() {
-  engine::Ref<AudioPlayer> run(Loop(DataGame::runSound));
+  engine::Ref<AudioPlayer> run = Loop(DataGame::runSound);
   golemBlack->SetActionCharacter("Run", true);
   golemWhite->SetActionCharacter("Run", true);
   GetSequence().Append(MoveX(*golemBlack, 1, 1)).Join(MoveX(*golemWhite, -1, 1)).AppendCallback([this, run] {
@@ -66,7 +66,7 @@ void Chap3Stage6::TheFight() {
       Effect(DataGame::kickSound);
     });
     engine::TrackEntry blows = golemWhite->SetActionCharacter("Attack", true);
-    Stop(run);
+    StopSound(run);
     hitsWhite_ = 0;
     blows.OnEvent(*this, [this](engine::TrackEntry, const engine::AnimationEvent&) {
       golemBlack->EffectHit(1.3f);

@@ -21,8 +21,8 @@ class Chap3Stage6 : public Chap3StageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("golemBlack", &Chap3Stage6::golemBlack);
-    f.Add("golemWhite", &Chap3Stage6::golemWhite);
+    f.Add("golemBlack", &Chap3Stage6::golemBlack, engine::Required);
+    f.Add("golemWhite", &Chap3Stage6::golemWhite, engine::Required);
   }
 
   void OnCreate() override;

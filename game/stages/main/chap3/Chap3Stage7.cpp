@@ -12,10 +12,7 @@ void Chap3Stage7::OnCreate() {
 
 void Chap3Stage7::OnStart() {
   Chap3StageBase::OnStart();
-  for (CharacterBase* c : {static_cast<CharacterBase*>(spider.get()), static_cast<CharacterBase*>(normalSword1.get()),
-                           static_cast<CharacterBase*>(normalSword2.get()), static_cast<CharacterBase*>(normalSword3.get()),
-                           static_cast<CharacterBase*>(normalSword4.get())})
-    if (c) c->SetChapStage(this);
+  TakeCast(spider, normalSword1, normalSword2, normalSword3, normalSword4);
   StartRoutine(RunStep());
 }
 
@@ -46,7 +43,7 @@ engine::Tween Chap3Stage7::SpiderTo(engine::Vec3 to, float seconds) {
 }
 
 engine::TrackEntry Chap3Stage7::Bite(HumanSword& victim, engine::SkeletonAnimation& web) {
-  Stop(walkSpider_);
+  StopSound(walkSpider_);
   engine::TrackEntry bite = spider->SetActionCharacter("Attack", false);
   spider->AddActionCharacter("Idle", true, 0);
   Effect(DataGame::spiderAttackSound);
@@ -80,7 +77,7 @@ void Chap3Stage7::ThreeKills() {
   const engine::Vec3 at1 = normalSword1->transform().position();
   const engine::Vec3 at2 = normalSword2->transform().position();
   const engine::Vec3 at3 = normalSword3->transform().position();
-  walkSpider_ = engine::Ref<AudioPlayer>(Loop(DataGame::spiderWalkSound));
+  walkSpider_ = Loop(DataGame::spiderWalkSound);
   spider->SetActionCharacter("Walk", true);
   GetSequence()
       .Append(SpiderTo(at1, 1.5f))
@@ -95,7 +92,7 @@ void Chap3Stage7::ThreeKills() {
       .AppendInterval(1.5f)
       .AppendCallback([this] {
         if (walkSpider_) walkSpider_->Replay();
-        FaceLeft(*spider);
+        Face(*spider, Side::Left);
         spider->SetActionCharacter("Walk", true);
       })
       .Append(SpiderTo(at3, 1.5f))
@@ -109,10 +106,10 @@ void Chap3Stage7::ThreeKills() {
 // Step3: the spider walks to the middle; the fourth slashes his web, drops down and smirks, the
 // spider smirks back; the question 1.5 s after he lands.
 void Chap3Stage7::TheFourthBreaksFree() {
-  engine::Ref<AudioPlayer> walk(Loop(DataGame::spiderWalkSound));
+  engine::Ref<AudioPlayer> walk = Loop(DataGame::spiderWalkSound);
   spider->SetActionCharacter("Walk", true);
   GetSequence().Append(SpiderTo({0, 0, 0}, 1.5f)).AppendCallback([this, walk] {
-    Stop(walk);
+    StopSound(walk);
     spider->SetActionCharacter("Idle", true);
   });
   const float groundY = pointMoveS4->transform().position().y;
@@ -138,11 +135,11 @@ void Chap3Stage7::TheFourthBreaksFree() {
 
 // Step4, after Play: the spider walks up and swallows him whole.
 void Chap3Stage7::Swallowed() {
-  engine::Ref<AudioPlayer> walk(Loop(DataGame::spiderWalkSound));
-  FaceLeft(*spider);
+  engine::Ref<AudioPlayer> walk = Loop(DataGame::spiderWalkSound);
+  Face(*spider, Side::Left);
   spider->SetActionCharacter("Walk", true);
   GetSequence().Append(SpiderTo(normalSword4->transform().position(), 1.5f)).AppendCallback([this, walk] {
-    Stop(walk);
+    StopSound(walk);
     Effect(DataGame::spiderAttackSound);
     spider->SetActionCharacter("Attack", false).OnEvent(*this, [this](engine::TrackEntry, const engine::AnimationEvent&) {
       Effect(DataGame::deadBoySound);

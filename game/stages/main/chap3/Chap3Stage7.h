@@ -35,16 +35,16 @@ class Chap3Stage7 : public Chap3StageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("spider", &Chap3Stage7::spider);
-    f.Add("normalSword1", &Chap3Stage7::normalSword1);
-    f.Add("normalSword2", &Chap3Stage7::normalSword2);
-    f.Add("normalSword3", &Chap3Stage7::normalSword3);
-    f.Add("normalSword4", &Chap3Stage7::normalSword4);
-    f.Add("pointMoveS4", &Chap3Stage7::pointMoveS4);
-    f.Add("spiderWeb1", &Chap3Stage7::spiderWeb1);
-    f.Add("spiderWeb2", &Chap3Stage7::spiderWeb2);
-    f.Add("spiderWeb3", &Chap3Stage7::spiderWeb3);
-    f.Add("spiderWeb4", &Chap3Stage7::spiderWeb4);
+    f.Add("spider", &Chap3Stage7::spider, engine::Required);
+    f.Add("normalSword1", &Chap3Stage7::normalSword1, engine::Required);
+    f.Add("normalSword2", &Chap3Stage7::normalSword2, engine::Required);
+    f.Add("normalSword3", &Chap3Stage7::normalSword3, engine::Required);
+    f.Add("normalSword4", &Chap3Stage7::normalSword4, engine::Required);
+    f.Add("pointMoveS4", &Chap3Stage7::pointMoveS4, engine::Required);
+    f.Add("spiderWeb1", &Chap3Stage7::spiderWeb1, engine::Required);
+    f.Add("spiderWeb2", &Chap3Stage7::spiderWeb2, engine::Required);
+    f.Add("spiderWeb3", &Chap3Stage7::spiderWeb3, engine::Required);
+    f.Add("spiderWeb4", &Chap3Stage7::spiderWeb4, engine::Required);
   }
 
   void OnCreate() override;

@@ -10,9 +10,7 @@ void Chap3Stage8::OnCreate() {
 }
 
 void Chap3Stage8::OnStart() {
-  for (CharacterBase* c : {static_cast<CharacterBase*>(king.get()), static_cast<CharacterBase*>(dragon.get()),
-                           static_cast<CharacterBase*>(humanSword.get()), static_cast<CharacterBase*>(normalShieldMan.get())})
-    if (c) c->SetChapStage(this);
+  TakeCast(king, dragon, humanSword, normalShieldMan);
   StartRoutine(RunStep());
 }
 
@@ -46,15 +44,15 @@ void Chap3Stage8::CallMovedDragon(int point) {
   if (point == 1) {
     dragon->SetActionCharacter(DragonScript::flyAttackAnim, true);
     dragon->ShowFire(true, true);
-    fireDragonSound = engine::Ref<AudioPlayer>(Loop(DataGame::dragonFireSound));
+    fireDragonSound = Loop(DataGame::dragonFireSound);
   } else if (point + 1 == static_cast<int>(pointsDragon.size())) {
     dragon->ShowFire(false, true);
     isRunningStep = false;
     dragon->AddActionCharacter(DragonScript::flyEndAnim, false, 0);
     dragon->AddActionCharacter(DragonScript::idleAnim, true, 0);
-    FaceLeft(*dragon);
-    Stop(flyDragonSound);
-    Stop(fireDragonSound);
+    Face(*dragon, Side::Left);
+    StopSound(flyDragonSound);
+    StopSound(fireDragonSound);
   }
 }
 

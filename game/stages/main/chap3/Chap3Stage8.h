@@ -26,9 +26,9 @@ class Chap3Stage8 : public DragonShieldStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     DragonShieldStage::DescribeFields(f);
-    f.Add("pointsking", &Chap3Stage8::pointsking);
-    f.Add("pointsHumanSword", &Chap3Stage8::pointsHumanSword);
-    f.Add("pointsHumanShield", &Chap3Stage8::pointsHumanShield);
+    f.Add("pointsking", &Chap3Stage8::pointsking, engine::Required);
+    f.Add("pointsHumanSword", &Chap3Stage8::pointsHumanSword, engine::Required);
+    f.Add("pointsHumanShield", &Chap3Stage8::pointsHumanShield, engine::Required);
     f.Add("speedKing", &Chap3Stage8::speedKing);
     f.Add("speedHumanSword", &Chap3Stage8::speedHumanSword);
     f.Add("speedHumanShield", &Chap3Stage8::speedHumanShield);

@@ -62,7 +62,7 @@ void Chap3Stage9::ThePacingGuard() {
   const float right = X(pointRightRing);
   auto pace = [this](float x) {
     gollum->SetActionCharacter("Walk", true);
-    engine::Ref<AudioPlayer> walk(Loop(DataGame::walkSound));
+    engine::Ref<AudioPlayer> walk = Loop(DataGame::walkSound);
     GetSequence().Append(MoveX(*gollum, x, 0.8f));
     return walk;
   };
@@ -72,33 +72,33 @@ void Chap3Stage9::ThePacingGuard() {
       .AppendCallback([pace, walk, left] { *walk = pace(left); })
       .AppendInterval(0.8f)
       .AppendCallback([this, walk] {
-        Stop(*walk);
-        FaceRight(*gollum);
+        StopSound(*walk);
+        Face(*gollum, Side::Right);
         gollum->SetActionCharacter("Look After", true);
       })
       .AppendInterval(2)
       .AppendCallback([pace, walk, right] { *walk = pace(right); })
       .AppendInterval(0.8f)
       .AppendCallback([this, walk] {
-        FaceLeft(*gollum);
+        Face(*gollum, Side::Left);
         gollum->SetActionCharacter("Look After", true);
         isRunningStep = false;
-        Stop(*walk);
+        StopSound(*walk);
       })
       .AppendInterval(2)
       .AppendCallback([pace, walk, left] { *walk = pace(left); })
       .AppendInterval(0.8f)
       .AppendCallback([this, walk] {
-        FaceRight(*gollum);
+        Face(*gollum, Side::Right);
         gollum->SetActionCharacter("Look After", true);
-        Stop(*walk);
+        StopSound(*walk);
       })
       .AppendInterval(2)
       .AppendCallback([pace, walk, right] { *walk = pace(right); })
       .AppendInterval(0.8f)
       .AppendCallback([this, walk] {
         gollum->SetActionCharacter("Look After", true);
-        Stop(*walk);
+        StopSound(*walk);
       });
 }
 
@@ -106,14 +106,14 @@ void Chap3Stage9::ThePacingGuard() {
 // the step ends when his bend completes.
 void Chap3Stage9::TheTheft() {
   const float ringX = ring->transform().position().x;
-  engine::Ref<AudioPlayer> walkHurt(Loop(DataGame::walkHurtSound));
+  engine::Ref<AudioPlayer> walkHurt = Loop(DataGame::walkHurtSound);
   king->SetActionCharacter("Walk_Hurt", true);
   king->TurnOnEmoji(CharacterEmoji::Sad, 0);
   GetSequence()
       .Append(MoveX(*king, X(pointLeftRing) - 2.5f, 6))
       .AppendCallback([this, walkHurt] {
         king->SetActionCharacter("Idle", true);
-        Stop(walkHurt);
+        StopSound(walkHurt);
         king->TurnOnEmoji(CharacterEmoji::Check, 0);
         king->TurnOnEmoji(CharacterEmoji::Doubt, 2);
         king->TurnOnEmoji(CharacterEmoji::Smile, 4);
@@ -138,20 +138,20 @@ void Chap3Stage9::TheTheft() {
 void Chap3Stage9::TheChase() {
   const float out = X(pointOutScreen);
   king->SetActionCharacter("Run", true);
-  FaceLeft(*king);
-  engine::Ref<AudioPlayer> run(Loop(DataGame::runSound));
+  Face(*king, Side::Left);
+  engine::Ref<AudioPlayer> run = Loop(DataGame::runSound);
   GetSequence().Append(MoveX(*king, out, 5)).AppendCallback([this] { king->SetActionCharacter("Idle", true); });
   gollum->TurnOnEmoji(CharacterEmoji::Fearfull, 0);
   engine::Sequence chase = GetSequence().AppendInterval(1).AppendCallback([this] {
     Effect(DataGame::screamMaleSound);
-    FaceLeft(*gollum);
+    Face(*gollum, Side::Left);
     gollum->SetActionCharacter("Run", true);
     gollum->TurnOnEmoji(CharacterEmoji::Angry, 0);
   });
   chase.Append(MoveX(*gollum, out + 3, 4));
   if (engine::Camera* camera = cameraGame.get()) chase.Join(MoveX(camera->object(), out + 3, 4));
   chase.AppendCallback([this, run] {
-    Stop(run);
+    StopSound(run);
     gollum->SetActionCharacter("Idle", true);
     QuestionStep();
   });
@@ -162,35 +162,35 @@ void Chap3Stage9::TheChase() {
 void Chap3Stage9::TheVanishing() {
   const float out = X(pointOutScreen2);
   king->SetActionCharacter("Run", true);
-  FaceLeft(*king);
-  engine::Ref<AudioPlayer> run(Loop(DataGame::runSound));
+  Face(*king, Side::Left);
+  engine::Ref<AudioPlayer> run = Loop(DataGame::runSound);
   GetSequence()
       .Append(MoveX(*king, out, 2.8f))
       .AppendCallback([this] {
-        FaceRight(*king);
+        Face(*king, Side::Right);
         king->SetActionCharacter("Hand_Up", true);
       })
       .AppendInterval(0.4f)
       .AppendCallback([this] { Invisible(true); });
-  FaceLeft(*gollum);
+  Face(*gollum, Side::Left);
   gollum->SetActionCharacter("Run", true);
   gollum->TurnOnEmoji(CharacterEmoji::Angry, 0);
   engine::Sequence chase = GetSequence().Append(MoveX(*gollum, out + 0.7f, 3));
   if (engine::Camera* camera = cameraGame.get()) chase.Join(MoveX(camera->object(), out + 0.7f, 3));
   chase.AppendCallback([this, run] {
-    Stop(run);
+    StopSound(run);
     Effect(DataGame::hitSound);
     gollum->SetActionCharacter("Kick", false).OnComplete(*this, [this](engine::TrackEntry) {
       gollum->SetActionCharacter("Idle", true);
       gollum->TurnOnEmoji(CharacterEmoji::Alarm, 0);
       GetSequence()
           .AppendInterval(1)
-          .AppendCallback([this] { FaceRight(*gollum); })
+          .AppendCallback([this] { Face(*gollum, Side::Right); })
           .AppendInterval(1)
-          .AppendCallback([this] { FaceLeft(*gollum); })
+          .AppendCallback([this] { Face(*gollum, Side::Left); })
           .AppendInterval(1)
           .AppendCallback([this] {
-            FaceRight(*gollum);
+            Face(*gollum, Side::Right);
             isRunningStep = false;
           });
     });

@@ -32,14 +32,14 @@ class Chap3Stage9 : public Chap3StageBase {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("king", &Chap3Stage9::king);
-    f.Add("gollum", &Chap3Stage9::gollum);
-    f.Add("ring", &Chap3Stage9::ring);
-    f.Add("handKing", &Chap3Stage9::handKing);
-    f.Add("pointLeftRing", &Chap3Stage9::pointLeftRing);
-    f.Add("pointRightRing", &Chap3Stage9::pointRightRing);
-    f.Add("pointOutScreen", &Chap3Stage9::pointOutScreen);
-    f.Add("pointOutScreen2", &Chap3Stage9::pointOutScreen2);
+    f.Add("king", &Chap3Stage9::king, engine::Required);
+    f.Add("gollum", &Chap3Stage9::gollum, engine::Required);
+    f.Add("ring", &Chap3Stage9::ring, engine::Required);
+    f.Add("handKing", &Chap3Stage9::handKing, engine::Required);
+    f.Add("pointLeftRing", &Chap3Stage9::pointLeftRing, engine::Required);
+    f.Add("pointRightRing", &Chap3Stage9::pointRightRing, engine::Required);
+    f.Add("pointOutScreen", &Chap3Stage9::pointOutScreen, engine::Required);
+    f.Add("pointOutScreen2", &Chap3Stage9::pointOutScreen2, engine::Required);
   }
 
   void OnCreate() override;

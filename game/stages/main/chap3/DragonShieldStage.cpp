@@ -7,15 +7,15 @@ std::array<CharacterBase*, 3> DragonShieldStage::Men() const {
 void DragonShieldStage::MarchAndShield() {
   dragon->TurnOnEmoji(CharacterEmoji::SlightySmile, 0);
   for (CharacterBase* man : Men()) man->TurnOnEmoji(CharacterEmoji::Angry, 0);
-  engine::Ref<AudioPlayer> walk(Loop(DataGame::walkSound));
+  engine::Ref<AudioPlayer> walk = Loop(DataGame::walkSound);
   for (CharacterBase* man : Men()) man->SetActionCharacter("Walk", true);
   GetSequence().Append(MoveX(groupCharacter, X(pointMoveGroupCharacter), 3)).AppendCallback([this, walk] {
-    Stop(walk);
+    StopSound(walk);
     for (CharacterBase* man : Men()) man->SetActionCharacter("Idle", true);
   });
   After(2, [this] { dragon->TurnOnEmoji(CharacterEmoji::Smirk, 0); });
   After(4.5f, [this] {
-    fireDragonSound = engine::Ref<AudioPlayer>(Loop(DataGame::dragonFireSound));
+    fireDragonSound = Loop(DataGame::dragonFireSound);
     dragon->SetActionCharacter(DragonScript::groundStartAnim, false);
     // The breath without attack: the shield holds and nobody burns.
     dragon->AddActionCharacter(DragonScript::groundAttackAnim, true, 0).OnStart(*this, [this](engine::TrackEntry) {
@@ -27,7 +27,7 @@ void DragonShieldStage::MarchAndShield() {
   After(6, [this] {
     dragon->AddActionCharacter(DragonScript::idleAnim, true, 0);
     dragon->ShowFire(false, true);
-    Stop(fireDragonSound);
+    StopSound(fireDragonSound);
   });
   After(8, [this] {
     for (CharacterBase* man : Men()) man->TurnOnEmoji(CharacterEmoji::Smirk, 0);
@@ -36,7 +36,7 @@ void DragonShieldStage::MarchAndShield() {
 }
 
 void DragonShieldStage::TakeOff(std::function<void(int)> callbackPoint) {
-  flyDragonSound = engine::Ref<AudioPlayer>(Loop(DataGame::dragonFlySound));
+  flyDragonSound = Loop(DataGame::dragonFlySound);
   dragon->SetActionCharacter(DragonScript::flyStartAnim, true);
   dragon->AddActionCharacter(DragonScript::flyAnim, true, 0);
   StartMove(*dragon, pointsDragon, speedDragon, std::move(callbackPoint));

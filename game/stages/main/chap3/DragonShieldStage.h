@@ -37,14 +37,14 @@ class DragonShieldStage : public WayPointStage {
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     ChapStageBase::DescribeFields(f);
-    f.Add("king", &DragonShieldStage::king);
-    f.Add("dragon", &DragonShieldStage::dragon);
-    f.Add("humanSword", &DragonShieldStage::humanSword);
-    f.Add("normalShieldMan", &DragonShieldStage::normalShieldMan);
-    f.Add("pointsDragon", &DragonShieldStage::pointsDragon);
+    f.Add("king", &DragonShieldStage::king, engine::Required);
+    f.Add("dragon", &DragonShieldStage::dragon, engine::Required);
+    f.Add("humanSword", &DragonShieldStage::humanSword, engine::Required);
+    f.Add("normalShieldMan", &DragonShieldStage::normalShieldMan, engine::Required);
+    f.Add("pointsDragon", &DragonShieldStage::pointsDragon, engine::Required);
     f.Add("speedDragon", &DragonShieldStage::speedDragon);
-    f.Add("groupCharacter", &DragonShieldStage::groupCharacter);
-    f.Add("pointMoveGroupCharacter", &DragonShieldStage::pointMoveGroupCharacter);
+    f.Add("groupCharacter", &DragonShieldStage::groupCharacter, engine::Required);
+    f.Add("pointMoveGroupCharacter", &DragonShieldStage::pointMoveGroupCharacter, engine::Required);
   }
 
  protected:
