@@ -1,11 +1,15 @@
 // The level loop: a level scene loaded from its address until its stage is open, and one headless
 // frame of an open stage (two figures with their choice buttons, the hand guide and the question
-// interface), on the real game scene with the tests' stage.
+// interface), on the real game scene with the tests' stage. The frame also reports the heap
+// allocations it makes (counted by this program's operator new): a steady frame makes none.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <memory>
 #include <string>
 
@@ -17,6 +21,17 @@
 #include "game/core/GameStartup.h"
 #include "game/core/LevelManager.h"
 #include "stages/TestStage.h"
+
+namespace {
+std::atomic<size_t> allocations{0};
+}  // namespace
+
+// Every other form of new of the standard library comes here; the library's delete frees it.
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
 
 namespace {
 
@@ -96,7 +111,11 @@ void BM_OpenStageFrame(benchmark::State& state) {
   }
   // Up to the question: the story waits there, so every measured frame is the same open stage.
   for (int i = 0; i < 600 && !game.levels()->StageBase()->isQuesting; ++i) game.world->Step(kFrame);
+  for (int i = 0; i < 120; ++i) game.world->Step(kFrame);  // the question's interface settles
+  const size_t before = allocations.load();
   for (auto _ : state) game.world->Step(kFrame);
+  state.counters["allocations"] =
+      benchmark::Counter(double(allocations.load() - before), benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_OpenStageFrame)->Unit(benchmark::kMicrosecond);

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <mutex>
-#include <stdexcept>
-#include <unordered_map>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/ColorTarget.h"
@@ -13,218 +9,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/io/Log.h"
-#include "engine/io/Paths.h"
 
 namespace engine {
 
 using Json = nlohmann::json;
-
-// ---------------------------------------------------------------- controller data
-
-namespace {
-
-struct DataError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-CurveType CurveOf(const std::string& s) {
-  if (s == "linear") return CurveType::Linear;
-  if (s == "smooth") return CurveType::Smooth;
-  if (s == "stepped") return CurveType::Stepped;
-  throw DataError("unknown curve '" + s + "'");
-}
-
-AnimationClip ParseClip(const Json& c) {
-  AnimationClip clip;
-  clip.name = c.at("name").get<std::string>();
-  clip.loop = c.value("loop", false);
-  float maxTime = 0;
-  for (const Json& cj : c.value("curves", Json::array())) {
-    ClipCurve curve;
-    curve.path = cj.value("path", "");
-    curve.component = cj.value("component", "");
-    curve.property = cj.at("property").get<std::string>();
-    const Json& keys = cj.at("keys");
-    for (const Json& k : keys) {
-      if (!k.is_array() || k.size() < 2) throw DataError("a key must be [time, value]");
-      ClipKey key;
-      key.time = k[0].get<float>();
-      const Json& v = k[1];
-      ClipCurve::Kind kind;
-      if (v.is_boolean()) {
-        kind = ClipCurve::Kind::Bool;
-        key.flag = v.get<bool>();
-      } else if (v.is_string()) {
-        kind = ClipCurve::Kind::String;
-        key.text = v.get<std::string>();
-      } else if (v.is_number()) {
-        // [t, v] or the flat [t, x, y, z(, curve)] form.
-        kind = ClipCurve::Kind::Number;
-        for (size_t i = 1; i < k.size() && k[i].is_number() && key.values.size() < 4; ++i) key.values.push_back(k[i].get<float>());
-      } else if (v.is_array() && !v.empty() && v.size() <= 4) {
-        kind = ClipCurve::Kind::Number;
-        for (const Json& n : v) key.values.push_back(n.get<float>());
-      } else {
-        throw DataError("unsupported key value in curve '" + curve.property + "'");
-      }
-      if (curve.keys.empty()) curve.kind = kind;
-      else if (kind != curve.kind || key.values.size() != curve.keys.front().values.size())
-        throw DataError("keys of curve '" + curve.property + "' mix value kinds");
-      key.curve = curve.kind == ClipCurve::Kind::Number ? CurveType::Linear : CurveType::Stepped;
-      for (size_t i = 2; i < k.size(); ++i)
-        if (k[i].is_string()) key.curve = CurveOf(k[i].get<std::string>());
-      maxTime = std::max(maxTime, key.time);
-      curve.keys.push_back(std::move(key));
-    }
-    if (curve.keys.empty()) throw DataError("curve '" + curve.property + "' has no keys");
-    std::stable_sort(curve.keys.begin(), curve.keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
-    clip.curves.push_back(std::move(curve));
-  }
-  if (auto s = c.find("skeleton"); s != c.end()) {
-    clip.drivesSkeleton = true;
-    clip.skeleton.path = s->value("path", "");
-    clip.skeleton.animation = s->at("animation").get<std::string>();
-    clip.skeleton.loop = s->value("loop", true);
-    clip.skeleton.timeScale = s->value("timeScale", 1.0f);
-  }
-  for (const Json& e : c.value("events", Json::array())) {
-    clip.events.emplace_back(e.at("time").get<float>(), e.at("name").get<std::string>());
-    maxTime = std::max(maxTime, clip.events.back().first);
-  }
-  clip.length = c.value("length", maxTime);
-  return clip;
-}
-
-}  // namespace
-
-int AnimatorController::FindState(const std::string& name) const {
-  for (size_t i = 0; i < states_.size(); ++i)
-    if (states_[i].name == name) return static_cast<int>(i);
-  return -1;
-}
-
-float AnimatorController::GetClipLength(const std::string& clipName) const {
-  float len = 0;
-  for (auto& c : clips_)
-    if (c.name == clipName) len = c.length;
-  return len;
-}
-
-std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const Json& json, const std::string& name,
-                                                                      std::string& error) {
-  auto ctrl = std::make_shared<AnimatorController>();
-  ctrl->name_ = name;
-  try {
-    for (const Json& p : json.value("parameters", Json::array())) {
-      AnimatorParameter param;
-      param.name = p.at("name").get<std::string>();
-      std::string type = p.value("type", "bool");
-      if (type == "bool") param.type = AnimatorParameterType::Bool;
-      else if (type == "float") param.type = AnimatorParameterType::Float;
-      else if (type == "int") param.type = AnimatorParameterType::Int;
-      else if (type == "trigger") param.type = AnimatorParameterType::Trigger;
-      else throw DataError("parameter '" + param.name + "' has unknown type '" + type + "'");
-      if (auto d = p.find("default"); d != p.end())
-        param.defaultValue = d->is_boolean() ? (d->get<bool>() ? 1.0f : 0.0f) : d->get<float>();
-      ctrl->parameters_.push_back(param);
-    }
-    for (const Json& c : json.value("clips", Json::array())) ctrl->clips_.push_back(ParseClip(c));
-    auto clipIndex = [&](const std::string& n) {
-      int found = -1;
-      for (size_t i = 0; i < ctrl->clips_.size(); ++i)
-        if (ctrl->clips_[i].name == n) found = static_cast<int>(i);  // the last of the name
-      return found;
-    };
-    for (const Json& s : json.value("states", Json::array())) {
-      AnimatorStateDesc st;
-      st.name = s.at("name").get<std::string>();
-      if (ctrl->FindState(st.name) >= 0) throw DataError("duplicate state '" + st.name + "'");
-      std::string clip = s.value("clip", "");
-      if (!clip.empty()) {
-        st.clip = clipIndex(clip);
-        if (st.clip < 0) throw DataError("state '" + st.name + "' names unknown clip '" + clip + "'");
-      }
-      st.speed = s.value("speed", 1.0f);
-      ctrl->states_.push_back(st);
-    }
-    std::string def = json.value("defaultState", "");
-    ctrl->defaultState_ = def.empty() ? (ctrl->states_.empty() ? -1 : 0) : ctrl->FindState(def);
-    if (!def.empty() && ctrl->defaultState_ < 0) throw DataError("unknown default state '" + def + "'");
-    for (const Json& t : json.value("transitions", Json::array())) {
-      AnimatorTransition tr;
-      std::string from = t.value("from", "Any");
-      tr.from = from == "Any" ? -1 : ctrl->FindState(from);
-      if (from != "Any" && tr.from < 0) throw DataError("transition from unknown state '" + from + "'");
-      std::string to = t.at("to").get<std::string>();
-      tr.to = ctrl->FindState(to);
-      if (tr.to < 0) throw DataError("transition to unknown state '" + to + "'");
-      tr.hasExitTime = t.value("hasExitTime", false);
-      tr.exitTime = t.value("exitTime", 1.0f);
-      tr.duration = t.value("duration", 0.0f);
-      tr.canTransitionToSelf = t.value("canTransitionToSelf", false);
-      for (const Json& c : t.value("conditions", Json::array())) {
-        AnimatorCondition cond;
-        cond.parameter = c.at("parameter").get<std::string>();
-        bool known = false;
-        for (auto& p : ctrl->parameters_) known = known || p.name == cond.parameter;
-        if (!known) throw DataError("condition on unknown parameter '" + cond.parameter + "'");
-        std::string mode = c.value("mode", "if");
-        if (mode == "if") cond.mode = AnimatorCondition::Mode::If;
-        else if (mode == "ifNot") cond.mode = AnimatorCondition::Mode::IfNot;
-        else if (mode == "greater") cond.mode = AnimatorCondition::Mode::Greater;
-        else if (mode == "less") cond.mode = AnimatorCondition::Mode::Less;
-        else if (mode == "equals") cond.mode = AnimatorCondition::Mode::Equals;
-        else if (mode == "notEqual") cond.mode = AnimatorCondition::Mode::NotEqual;
-        else throw DataError("unknown condition mode '" + mode + "'");
-        cond.threshold = c.value("threshold", 0.0f);
-        tr.conditions.push_back(cond);
-      }
-      if (tr.conditions.empty() && !tr.hasExitTime) throw DataError("a transition needs conditions or an exit time");
-      ctrl->transitions_.push_back(std::move(tr));
-    }
-  } catch (const std::exception& e) {
-    error = name + ": " + e.what();
-    return nullptr;
-  }
-  return ctrl;
-}
-
-namespace {
-struct ControllerCache {
-  std::mutex mutex;
-  std::unordered_map<std::string, std::shared_ptr<const AnimatorController>> loaded;
-};
-ControllerCache& Controllers() {
-  static ControllerCache c;
-  return c;
-}
-}  // namespace
-
-std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& name) {
-  auto& cache = Controllers();
-  std::lock_guard lock(cache.mutex);
-  if (auto it = cache.loaded.find(name); it != cache.loaded.end()) return it->second;
-  std::string rel = name;
-  if (rel.size() < 5 || rel.compare(rel.size() - 5, 5, ".json") != 0) rel += ".json";
-  std::shared_ptr<const AnimatorController> ctrl;
-  auto path = Paths::FindAsset("animators/" + rel);
-  if (!path) {
-    Log::Warning("Animator controller not found: " + name);
-  } else {
-    std::ifstream in(*path);
-    Json json = Json::parse(in, nullptr, false);
-    std::string error;
-    if (json.is_discarded()) Log::Warning("Animator controller is not valid JSON: " + path->string());
-    else if (!(ctrl = FromJson(json, name, error))) Log::Warning("Animator controller rejected: " + error);
-  }
-  cache.loaded[name] = ctrl;
-  return ctrl;
-}
-
-void AnimatorController::ClearCache() {
-  std::lock_guard lock(Controllers().mutex);
-  Controllers().loaded.clear();
-}
 
 // ---------------------------------------------------------------- the component
 
@@ -377,95 +165,142 @@ size_t KeyBefore(const std::vector<ClipKey>& keys, float t) {
   return i;
 }
 
-std::vector<float> SampleNumbers(const ClipCurve& c, float t) {
+/// A number curve's value at one time: 1 to 4 numbers, on the stack.
+struct Sample {
+  float v[4] = {0, 0, 0, 0};
+  size_t n = 0;
+};
+
+Sample KeyValues(const ClipKey& k) {
+  Sample s;
+  s.n = std::min<size_t>(k.values.size(), 4);
+  std::copy_n(k.values.begin(), s.n, s.v);
+  return s;
+}
+
+Sample SampleNumbers(const ClipCurve& c, float t) {
   const auto& keys = c.keys;
-  if (t <= keys.front().time) return keys.front().values;
-  if (t >= keys.back().time) return keys.back().values;
+  if (t <= keys.front().time) return KeyValues(keys.front());
+  if (t >= keys.back().time) return KeyValues(keys.back());
   size_t i = KeyBefore(keys, t);
   const ClipKey& a = keys[i];
   const ClipKey& b = keys[i + 1];
   float span = b.time - a.time;
   float u = EaseKey(span > 0 ? (t - a.time) / span : 1.0f, a.curve);
-  std::vector<float> out(a.values.size());
-  for (size_t k = 0; k < out.size(); ++k) out[k] = a.values[k] + (b.values[k] - a.values[k]) * u;
+  Sample out;
+  out.n = std::min<size_t>(a.values.size(), 4);
+  for (size_t k = 0; k < out.n; ++k) out.v[k] = a.values[k] + (b.values[k] - a.values[k]) * u;
   return out;
 }
 
-bool WriteField(Component* comp, const std::string& field, const Json& value) {
-  const TypeInfo* info = comp->typeInfo();
-  if (!info) return false;
-  const FieldDesc* fd = info->FindField(field);
-  if (!fd) return false;
+bool WriteField(const FieldDesc* field, void* self, const Json& value) {
+  if (!field || !self) return false;
   std::vector<std::string> errors;
   ReadContext ctx("animator", &errors);
-  return fd->read(info->cast(comp), value, ctx);
+  return field->read(self, value, ctx);
 }
 
-bool ReadColorField(Component* comp, Color& out) {
-  const TypeInfo* info = comp->typeInfo();
-  const FieldDesc* fd = info ? info->FindField("color") : nullptr;
-  if (!fd) return false;
-  Json v = fd->write(info->cast(comp));
+bool ReadColorField(const FieldDesc* field, const void* self, Color& out) {
+  if (!field || !self) return false;
+  Json v = field->write(self);
   if (!v.is_array() || v.size() < 3) return false;
   out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() > 3 ? v[3].get<float>() : 1.0f};
   return true;
 }
 
-void SetAlphaOn(Component* comp, float a) {
-  if (auto* ct = dynamic_cast<ColorTarget*>(comp)) return ct->SetAlpha(a);
-  if (auto* at = dynamic_cast<AlphaTarget*>(comp)) return at->SetAlpha(a);
-  if (auto* ft = dynamic_cast<FloatPropertyTarget*>(comp); ft && ft->SetAnimatedFloat("alpha", a)) return;
-  if (WriteField(comp, "alpha", a)) return;
-  Color c;
-  if (ReadColorField(comp, c)) {
-    c.a = a;
-    WriteField(comp, "color", Json::array({c.r, c.g, c.b, c.a}));
-  }
-}
-
-void SetColorOn(Component* comp, const std::vector<float>& v) {
-  Color c{v[0], v.size() > 1 ? v[1] : 1.0f, v.size() > 2 ? v[2] : 1.0f, v.size() > 3 ? v[3] : 1.0f};
-  if (auto* ct = dynamic_cast<ColorTarget*>(comp)) return ct->SetColor(c);
-  WriteField(comp, "color", Json::array({c.r, c.g, c.b, c.a}));
-}
-
-void ApplyObjectProperty(Object* o, const std::string& prop, const std::vector<float>& v) {
+void ApplyObjectProperty(Object* o, CurveTarget target, const Sample& v) {
   Transform& t = o->transform();
-  if (prop == "localPosition") {
-    Vec3 p = t.localPosition();
-    p.x = v[0];
-    if (v.size() > 1) p.y = v[1];
-    if (v.size() > 2) p.z = v[2];
-    t.SetLocalPosition(p);
-  } else if (prop == "localPosition.x" || prop == "localPosition.y" || prop == "localPosition.z") {
-    Vec3 p = t.localPosition();
-    (prop.back() == 'x' ? p.x : prop.back() == 'y' ? p.y : p.z) = v[0];
-    t.SetLocalPosition(p);
-  } else if (prop == "localScale") {
-    Vec3 s = t.localScale();
-    s.x = v[0];
-    s.y = v.size() > 1 ? v[1] : v[0];
-    if (v.size() > 2) s.z = v[2];
-    t.SetLocalScale(s);
-  } else if (prop == "localScale.x" || prop == "localScale.y") {
-    Vec3 s = t.localScale();
-    (prop.back() == 'x' ? s.x : s.y) = v[0];
-    t.SetLocalScale(s);
-  } else if (prop == "localRotation") {
-    t.SetLocalRotation(v[0]);
+  switch (target) {
+    case CurveTarget::LocalPosition: {
+      Vec3 p = t.localPosition();
+      p.x = v.v[0];
+      if (v.n > 1) p.y = v.v[1];
+      if (v.n > 2) p.z = v.v[2];
+      t.SetLocalPosition(p);
+      break;
+    }
+    case CurveTarget::LocalPositionX:
+    case CurveTarget::LocalPositionY:
+    case CurveTarget::LocalPositionZ: {
+      Vec3 p = t.localPosition();
+      (target == CurveTarget::LocalPositionX ? p.x : target == CurveTarget::LocalPositionY ? p.y : p.z) = v.v[0];
+      t.SetLocalPosition(p);
+      break;
+    }
+    case CurveTarget::LocalScale: {
+      Vec3 s = t.localScale();
+      s.x = v.v[0];
+      s.y = v.n > 1 ? v.v[1] : v.v[0];
+      if (v.n > 2) s.z = v.v[2];
+      t.SetLocalScale(s);
+      break;
+    }
+    case CurveTarget::LocalScaleX:
+    case CurveTarget::LocalScaleY: {
+      Vec3 s = t.localScale();
+      (target == CurveTarget::LocalScaleX ? s.x : s.y) = v.v[0];
+      t.SetLocalScale(s);
+      break;
+    }
+    case CurveTarget::LocalRotation: t.SetLocalRotation(v.v[0]); break;
+    default: break;
   }
 }
 
 }  // namespace
 
+void Animator::Bind(CurveBinding& b, const ClipCurve& c) {
+  std::string lastText = std::move(b.lastText);  // a text once written is not written again
+  b = CurveBinding();
+  b.lastText = std::move(lastText);
+  Object* target = ResolvePath(object(), c.path);
+  if (!target) return;
+  b.target = Ref<Object>(target);
+  if (c.component.empty()) return;
+  Component* comp = FindComponentByName(target, c.component);
+  if (!comp) return;
+  b.component = Ref<Component>(comp);
+  b.color = dynamic_cast<ColorTarget*>(comp);
+  b.alpha = dynamic_cast<AlphaTarget*>(comp);
+  b.floats = dynamic_cast<FloatPropertyTarget*>(comp);
+  if (const TypeInfo* info = comp->typeInfo()) {
+    b.fields = info->cast(comp);
+    b.field = info->FindField(c.property);
+    if (c.target == CurveTarget::Alpha) b.colorField = info->FindField("color");
+  }
+}
+
+void Animator::WriteColor(const FieldDesc* field, void* self, const Color& c) {
+  // One document, its numbers overwritten: a colour curve on a plain field allocates nothing.
+  if (!colorValue_.is_array() || colorValue_.size() != 4) colorValue_ = Json::array({0.0f, 0.0f, 0.0f, 0.0f});
+  colorValue_[0] = c.r;
+  colorValue_[1] = c.g;
+  colorValue_[2] = c.b;
+  colorValue_[3] = c.a;
+  WriteField(field, self, colorValue_);
+}
+
+void Animator::SetAlphaOn(const CurveBinding& b, float a) {
+  if (b.color) return b.color->SetAlpha(a);
+  if (b.alpha) return b.alpha->SetAlpha(a);
+  if (b.floats && b.floats->SetAnimatedFloat("alpha", a)) return;
+  if (WriteField(b.field, b.fields, a)) return;
+  Color c;
+  if (ReadColorField(b.colorField, b.fields, c)) {
+    c.a = a;
+    WriteColor(b.colorField, b.fields, c);
+  }
+}
+
 void Animator::Enter(int state, float time) {
   state_ = state;
   stateTime_ = time;
-  lastText_.clear();
+  ++entered_;
+  bindings_.clear();
   const auto& st = ctrl_->states()[state];
   if (st.clip >= 0) {
     const AnimationClip& clip = ctrl_->clips()[st.clip];
-    lastText_.assign(clip.curves.size(), std::string("\x01"));  // nothing written yet
+    bindings_.resize(clip.curves.size());  // bound at their first evaluation
     if (clip.drivesSkeleton && object()) {
       if (Object* o = ResolvePath(object(), clip.skeleton.path))
         if (auto* skel = o->GetComponent<SkeletonAnimation>()) {
@@ -485,40 +320,54 @@ void Animator::Evaluate(float previousTime) {
   float t = stateTime_;
   if (clip.length > 0) t = clip.loop ? std::fmod(stateTime_, clip.length) : std::min(stateTime_, clip.length);
   Ref<Animator> self(this);
+  const unsigned entered = entered_;
+  CurveBinding unbound;
   for (size_t i = 0; i < clip.curves.size() && self; ++i) {
     const ClipCurve& c = clip.curves[i];
-    Object* target = ResolvePath(object(), c.path);
+    // A hook run by an earlier curve may have entered another state, whose clip the bindings now
+    // follow: this clip's remaining curves are looked up each on its own.
+    const bool kept = entered == entered_ && i < bindings_.size();
+    CurveBinding& b = kept ? bindings_[i] : unbound;
+    if (!kept || !b.target || (!c.component.empty() && !b.component)) Bind(b, c);
+    Object* target = b.target.get();
     if (!target) continue;
     if (c.component.empty()) {
-      if (c.property == "active") {
+      if (c.target == CurveTarget::Active) {
         const ClipKey& k = c.keys[KeyBefore(c.keys, t)];
         bool on = c.kind == ClipCurve::Kind::Bool ? k.flag : (!k.values.empty() && k.values[0] != 0);
         if (target->activeSelf() != on) target->SetActive(on);
       } else if (c.kind == ClipCurve::Kind::Number) {
-        ApplyObjectProperty(target, c.property, SampleNumbers(c, t));
+        ApplyObjectProperty(target, c.target, SampleNumbers(c, t));
       }
       continue;
     }
-    Component* comp = FindComponentByName(target, c.component);
-    if (!comp) continue;
+    if (!b.component) continue;
+    // The write below may run hooks that enter another state: nothing of `b` is used after it.
     switch (c.kind) {
       case ClipCurve::Kind::Number: {
-        std::vector<float> v = SampleNumbers(c, t);
-        if (c.property == "alpha") SetAlphaOn(comp, v[0]);
-        else if (c.property == "color") SetColorOn(comp, v);
-        else if (auto* ft = dynamic_cast<FloatPropertyTarget*>(comp); v.size() == 1 && ft && ft->SetAnimatedFloat(c.property, v[0])) {
-        } else if (v.size() == 1) WriteField(comp, c.property, v[0]);
-        else WriteField(comp, c.property, Json(v));
+        const Sample v = SampleNumbers(c, t);
+        if (c.target == CurveTarget::Alpha) {
+          SetAlphaOn(b, v.v[0]);
+        } else if (c.target == CurveTarget::Color) {
+          const Color color{v.v[0], v.n > 1 ? v.v[1] : 1.0f, v.n > 2 ? v.v[2] : 1.0f, v.n > 3 ? v.v[3] : 1.0f};
+          if (b.color) b.color->SetColor(color);
+          else WriteColor(b.field, b.fields, color);
+        } else if (v.n == 1 && b.floats && b.floats->SetAnimatedFloat(c.property, v.v[0])) {
+        } else if (v.n == 1) {
+          WriteField(b.field, b.fields, v.v[0]);
+        } else {
+          WriteField(b.field, b.fields, Json(std::vector<float>(v.v, v.v + v.n)));
+        }
         break;
       }
       case ClipCurve::Kind::Bool:
-        WriteField(comp, c.property, c.keys[KeyBefore(c.keys, t)].flag);
+        WriteField(b.field, b.fields, c.keys[KeyBefore(c.keys, t)].flag);
         break;
       case ClipCurve::Kind::String: {
         const std::string& text = c.keys[KeyBefore(c.keys, t)].text;
-        if (i < lastText_.size() && lastText_[i] == text) break;
-        if (i < lastText_.size()) lastText_[i] = text;
-        WriteField(comp, c.property, text);
+        if (kept && b.lastText == text) break;
+        if (kept) b.lastText = text;
+        WriteField(b.field, b.fields, text);
         break;
       }
     }

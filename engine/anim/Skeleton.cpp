@@ -117,7 +117,11 @@ void ApplyAnimation(const AnimationData& anim, float time, float alpha, Skeleton
   const auto& bd = skeleton.data().bones();
   auto& bones = skeleton.bones();
   auto& parts = skeleton.parts();
-  std::vector<char> keyedBone(bd.size(), 0), keyedPart(parts.size(), 0);
+  // Which bones and parts the animation keys, in buffers kept from call to call: a steady frame
+  // poses its figures without allocating.
+  static thread_local std::vector<char> keyedBone, keyedPart;
+  keyedBone.assign(bd.size(), 0);
+  keyedPart.assign(parts.size(), 0);
   for (const BoneTimeline& tl : anim.bones) {
     const BoneData& rest = bd[tl.bone];
     BonePose& p = bones[tl.bone];

@@ -3,6 +3,7 @@
 // read or destroyed on another thread (see the thread table in Workers.h).
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Contact.h"
 #include "engine/core/Ref.h"
@@ -14,6 +15,10 @@ class Object;
 class Transform;
 class World;
 struct TypeInfo;
+
+/// The per-frame hooks a component type overrides: the world walks only the components that have
+/// each (World.h), so the many that never run in a frame cost it nothing.
+enum FrameHooks : uint8_t { kFixedStepHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllFrameHooks = 7 };
 
 class Component : public Trackable {
  public:
@@ -73,10 +78,29 @@ class Component : public Trackable {
   bool started_ = false;     // OnStart has run
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool startQueued_ = false;
+  uint8_t frameHooks_ = kAllFrameHooks;  // FrameHooks of its type
   size_t slot_ = 0;          // index in the world's creation-order list
 };
 
 /// Process-wide id source shared by objects and components: ids are never reused in a run.
 int NextInstanceId();
+
+namespace detail {
+/// Whether `&T::Hook` names Component's own empty hook. A hook that cannot be named from here
+/// (hidden or ambiguous) reads as overridden, which only costs a call.
+template <class T>
+concept KeepsFixedStep = std::is_same_v<decltype(&T::OnFixedStep), void (Component::*)()>;
+template <class T>
+concept KeepsUpdate = std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>;
+template <class T>
+concept KeepsLateUpdate = std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>;
+}  // namespace detail
+
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+  return static_cast<uint8_t>((detail::KeepsFixedStep<T> ? 0 : kFixedStepHook) |
+                              (detail::KeepsUpdate<T> ? 0 : kUpdateHook) |
+                              (detail::KeepsLateUpdate<T> ? 0 : kLateUpdateHook));
+}
 
 }  // namespace engine

@@ -13,10 +13,12 @@ Object::Object(World& world, std::string name)
 
 Object::~Object() = default;
 
-void Object::AttachComponent(std::unique_ptr<Component> c, std::type_index type) {
+void Object::AttachComponent(std::unique_ptr<Component> c, std::type_index type, uint8_t frameHooks) {
   Component* raw = c.get();
   raw->owner_ = this;
   raw->type_ = Registry::Instance().Find(type);
+  raw->frameHooks_ = frameHooks;
+  ForgetFound();
   if (!IsAlive()) raw->MarkDead();  // added to a dying object: it never runs a hook
   components_.push_back(std::move(c));
   world_->OnComponentAttached(raw);
@@ -27,7 +29,7 @@ Component* Object::AddComponentByName(const std::string& typeName) {
   if (!info) return nullptr;
   auto c = info->create();
   Component* raw = c.get();
-  AttachComponent(std::move(c), info->type);
+  AttachComponent(std::move(c), info->type, info->frameHooks);
   return raw;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -64,17 +65,23 @@ class Object : public Trackable {
   T* AddComponent() {
     auto c = std::make_unique<T>();
     T* raw = c.get();
-    AttachComponent(std::move(c), std::type_index(typeid(T)));
+    AttachComponent(std::move(c), std::type_index(typeid(T)), FrameHooksOf<T>());
     return raw;
   }
   /// Adds a component by registered type name; nullptr for an unknown name.
   Component* AddComponentByName(const std::string& typeName);
+  /// The first live component that is a T. Answers are remembered per type until a component is
+  /// added to the object or one of its components is destroyed, so asking every frame costs no
+  /// type test.
   template <class T>
   T* GetComponent() const {
-    for (auto& c : components_)
-      if (c->IsAlive())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+    const Found& f = FindFound<T>();
+    return static_cast<T*>(f.component);
+  }
+  /// How many live components are a T (remembered like GetComponent's answer).
+  template <class T>
+  size_t CountComponents() const {
+    return FindFound<T>().count;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -116,7 +123,31 @@ class Object : public Trackable {
     for (auto* t : GetComponents<T>()) out.push_back(t);
     for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
   }
-  void AttachComponent(std::unique_ptr<Component> c, std::type_index type);
+  // GetComponent's answers by type: the first T* itself (null for none) and how many there are,
+  // keyed by typeid(T)'s address; the same type seen through two addresses only takes two entries.
+  struct Found {
+    const std::type_info* type;
+    void* component;
+    size_t count;
+  };
+  template <class T>
+  const Found& FindFound() const {
+    const std::type_info* type = &typeid(T);
+    for (const Found& f : found_)
+      if (f.type == type) return f;
+    Found f{type, nullptr, 0};
+    for (auto& c : components_)
+      if (c->IsAlive())
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+          if (!f.component) f.component = t;
+          ++f.count;
+        }
+    found_.push_back(f);
+    return found_.back();
+  }
+  void AttachComponent(std::unique_ptr<Component> c, std::type_index type, uint8_t frameHooks);
+  /// Forgets the remembered GetComponent answers (a component came or went).
+  void ForgetFound() { found_.clear(); }
   void RefreshActiveInHierarchy(bool parentActive, std::vector<Object*>& turnedOn, std::vector<Object*>& turnedOff);
 
   World* world_;
@@ -133,6 +164,7 @@ class Object : public Trackable {
   Object* parent_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  mutable std::vector<Found> found_;
 };
 
 }  // namespace engine

@@ -184,6 +184,8 @@ struct TypeInfo {
   std::type_index type = std::type_index(typeid(void));
   std::function<std::unique_ptr<Component>()> create;
   std::function<void*(Component*)> cast;
+  /// The per-frame hooks the type overrides (FrameHooks).
+  uint8_t frameHooks = kAllFrameHooks;
   /// The serialised fields, listed on first use (from any thread): start-up registers every type
   /// but reads only the few its first screen holds.
   const std::vector<FieldDesc>& fields() const {
@@ -216,6 +218,7 @@ class Registry {
     info->type = std::type_index(typeid(T));
     info->create = [] { return std::unique_ptr<Component>(new T()); };
     info->cast = [](Component* c) -> void* { return static_cast<T*>(c); };
+    info->frameHooks = FrameHooksOf<T>();
     if constexpr (DescribedRecord<T>) {
       info->describe_ = [](std::vector<FieldDesc>& out) {
         FieldList<T> list(out);

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/Registry.h"
@@ -25,7 +26,8 @@ World::~World() {
   routines_.StopAllOf(nullptr);
   // Systems go last: destruction hooks above may still talk to them.
   systemOrder_.clear();
-  systems_.clear();
+  systemsBySlot_.clear();
+  while (!systems_.empty()) systems_.pop_back();
   std::erase(LiveWorlds(), this);
 }
 
@@ -64,6 +66,9 @@ std::unique_ptr<Object> World::DetachFromParent(Object* o) {
 void World::OnComponentAttached(Component* c) {
   c->slot_ = components_.size();
   components_.push_back(c);
+  if (c->frameHooks_ & kFixedStepHook) fixedStepList_.push_back(c);
+  if (c->frameHooks_ & kUpdateHook) updateList_.push_back(c);
+  if (c->frameHooks_ & kLateUpdateHook) lateUpdateList_.push_back(c);
   ActivateComponent(c);
 }
 
@@ -192,6 +197,7 @@ Object* World::Instantiate(const Object& source, Object* parent, bool worldPosit
 
 void World::MarkDeadTree(Object* o) {
   o->MarkDead();
+  o->ForgetFound();
   for (auto& c : o->components_) c->MarkDead();
   for (auto& ch : o->children_) MarkDeadTree(ch.get());
 }
@@ -205,6 +211,7 @@ void World::Destroy(Object* o) {
 void World::Destroy(Component* c) {
   if (!c || !c->IsAlive() || !c->owner_ || c->owner_->world_ != this) return;
   c->MarkDead();
+  c->owner_->ForgetFound();
   destroyComponentQueue_.push_back(c);
 }
 
@@ -233,8 +240,10 @@ void World::FlushDestroyed() {
       if (c->created_) c->OnDestroy();
       components_[c->slot_] = nullptr;
       routines_.ReleaseOrphans();
-      auto& list = c->owner_->components_;
+      Object* owner = c->owner_;
+      auto& list = owner->components_;
       list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+      owner->ForgetFound();  // c is freed by now
       removed = true;
     }
     auto objs = std::move(destroyQueue_);
@@ -260,6 +269,14 @@ void World::FlushDestroyed() {
     for (Component* c : components_)
       if (c) { c->slot_ = w; components_[w++] = c; }
     components_.resize(w);
+    fixedStepList_.clear();
+    updateList_.clear();
+    lateUpdateList_.clear();
+    for (Component* c : components_) {
+      if (c->frameHooks_ & kFixedStepHook) fixedStepList_.push_back(c);
+      if (c->frameHooks_ & kUpdateHook) updateList_.push_back(c);
+      if (c->frameHooks_ & kLateUpdateHook) lateUpdateList_.push_back(c);
+    }
   }
 }
 
@@ -312,9 +329,16 @@ size_t World::componentCount() const {
 
 // ------------------------------------------------------------------ systems and the frame
 
-void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> s) {
+size_t World::NextSystemSlot() {
+  static std::atomic<size_t> next{0};
+  return next.fetch_add(1);
+}
+
+void World::AddSystem(size_t slot, std::unique_ptr<WorldSystem> s) {
   WorldSystem* raw = s.get();
-  systems_.emplace(type, std::move(s));
+  systems_.push_back(std::move(s));
+  if (systemsBySlot_.size() <= slot) systemsBySlot_.resize(slot + 1, nullptr);
+  systemsBySlot_[slot] = raw;
   systemOrder_.push_back(raw);
   std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
                    [](WorldSystem* a, WorldSystem* b) { return a->order() < b->order(); });
@@ -326,6 +350,14 @@ inline bool Runs(const Component* c) {
 }
 }  // namespace
 
+// Systems may be added while a phase runs (made on first use) and re-sort the order, so each phase
+// walks a copy, kept in a member so that a steady frame allocates nothing.
+template <class F>
+void World::ForEachSystem(F f) {
+  systemWalk_.assign(systemOrder_.begin(), systemOrder_.end());
+  for (size_t i = 0, n = systemWalk_.size(); i < n; ++i) f(*systemWalk_[i]);
+}
+
 void World::Step(float unscaledDelta) {
   unscaledDelta = std::max(0.0f, unscaledDelta);
   const float scale = time_.timeScale();
@@ -335,9 +367,7 @@ void World::Step(float unscaledDelta) {
   time_.unscaledTime += unscaledDelta;
   ++time_.frameCount;
 
-  // Systems may be added while iterating (made on first use), so walk by index over a copy.
-  auto systems = systemOrder_;
-  for (WorldSystem* s : systems) s->OnFrameBegin();
+  ForEachSystem([](WorldSystem& s) { s.OnFrameBegin(); });
 
   RunStarts();
 
@@ -350,30 +380,28 @@ void World::Step(float unscaledDelta) {
       time_.fixedTime += fixed;
       ++time_.fixedStepCount;
       ++steps;
-      for (size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
+      for (size_t i = 0, n = fixedStepList_.size(); i < n; ++i) {
+        Component* c = fixedStepList_[i];
         if (Runs(c) && c->started_) c->OnFixedStep();
       }
-      systems = systemOrder_;
-      for (WorldSystem* s : systems) s->OnFixedStep(time_.fixedDeltaTime);
+      const float dt = time_.fixedDeltaTime;
+      ForEachSystem([dt](WorldSystem& s) { s.OnFixedStep(dt); });
     }
     if (steps == time_.maxFixedStepsPerFrame && time_.fixedAccumulator >= fixed)
       time_.fixedAccumulator = std::fmod(time_.fixedAccumulator, fixed);
   }
 
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
+  for (size_t i = 0, n = updateList_.size(); i < n; ++i) {
+    Component* c = updateList_[i];
     if (Runs(c) && c->started_) c->OnUpdate();
   }
   routines_.Tick();
-  systems = systemOrder_;
-  for (WorldSystem* s : systems) s->OnUpdate();
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
+  ForEachSystem([](WorldSystem& s) { s.OnUpdate(); });
+  for (size_t i = 0, n = lateUpdateList_.size(); i < n; ++i) {
+    Component* c = lateUpdateList_[i];
     if (Runs(c) && c->started_) c->OnLateUpdate();
   }
-  systems = systemOrder_;
-  for (WorldSystem* s : systems) s->OnLateUpdate();
+  ForEachSystem([](WorldSystem& s) { s.OnLateUpdate(); });
   FlushDestroyed();
 }
 

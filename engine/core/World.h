@@ -14,7 +14,8 @@
 //   8. components: OnLateUpdate
 //   9. systems: OnLateUpdate        (followers, layout)
 //  10. destroyed objects run OnDisable and OnDestroy (children first) and are removed
-// Components run in creation order within each phase. A component created during a phase first
+// Components run in creation order within each phase; steps 4, 5 and 8 walk only the components
+// whose type overrides that hook (FrameHooks, kept in lists as components are added and removed). A component created during a phase first
 // gets OnStart in the next frame. Creation: OnCreate then OnEnable, at once when added to an
 // active object outside a batch; for a batch (scene load, Instantiate) after the whole batch is
 // built, component by component in build order (each OnCreate directly followed by its OnEnable).
@@ -117,17 +118,17 @@ class World {
   /// The world's system of type S, made on first use with S(World&).
   template <class S>
   S& System() {
-    auto it = systems_.find(std::type_index(typeid(S)));
-    if (it != systems_.end()) return static_cast<S&>(*it->second);
+    const size_t slot = SystemSlot<S>();
+    if (slot < systemsBySlot_.size() && systemsBySlot_[slot]) return static_cast<S&>(*systemsBySlot_[slot]);
     auto s = std::make_unique<S>(*this);
     S& ref = *s;
-    AddSystem(std::type_index(typeid(S)), std::move(s));
+    AddSystem(slot, std::move(s));
     return ref;
   }
   template <class S>
   S* FindSystem() const {
-    auto it = systems_.find(std::type_index(typeid(S)));
-    return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
+    const size_t slot = SystemSlot<S>();
+    return slot < systemsBySlot_.size() ? static_cast<S*>(systemsBySlot_[slot]) : nullptr;
   }
 
   /// Number of components and objects alive (for tests and diagnostics).
@@ -137,7 +138,16 @@ class World {
  private:
   friend class Object;
   friend class Component;
-  void AddSystem(std::type_index type, std::unique_ptr<WorldSystem> s);
+  /// A small number per system type, the same in every world: its index in systemsBySlot_.
+  template <class S>
+  static size_t SystemSlot() {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+  }
+  static size_t NextSystemSlot();
+  void AddSystem(size_t slot, std::unique_ptr<WorldSystem> s);
+  template <class F>
+  void ForEachSystem(F f);
   void RegisterComponent(Component* c);
   void OnComponentAttached(Component* c);
   void ApplyActivation(const std::vector<Object*>& turnedOn, const std::vector<Object*>& turnedOff);
@@ -159,8 +169,15 @@ class World {
   std::vector<Ref<Component>> pendingCreate_;
   std::vector<Object*> destroyQueue_;
   std::vector<Component*> destroyComponentQueue_;
-  std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
+  // Per frame hook, the components whose type overrides it, in creation order (rebuilt from
+  // components_ when a flush removes some).
+  std::vector<Component*> fixedStepList_;
+  std::vector<Component*> updateList_;
+  std::vector<Component*> lateUpdateList_;
+  std::vector<std::unique_ptr<WorldSystem>> systems_;  // in the order made
+  std::vector<WorldSystem*> systemsBySlot_;
   std::vector<WorldSystem*> systemOrder_;
+  std::vector<WorldSystem*> systemWalk_;  // the phase being run's copy of systemOrder_
   int batchDepth_ = 0;
   size_t objectCount_ = 0;
   bool tearingDown_ = false;

@@ -3,11 +3,12 @@
 // aiming lines). Corners are mitred; very sharp ones are bevelled.
 #include <vector>
 
+#include "engine/anim/ColorTarget.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
-class LineRenderer : public Renderer {
+class LineRenderer : public Renderer, public ColorTarget {
  public:
   /// The points, in world units (useWorldSpace) or in the object's local space.
   std::vector<Vec3> points;
@@ -34,6 +35,10 @@ class LineRenderer : public Renderer {
   void SetPosition(int index, Vec3 p);
   Vec3 GetPosition(int index) const;
   void SetPositions(std::vector<Vec3> p) { points = std::move(p); }
+
+  // ---- colour (ColorTarget): what an animated colour or alpha writes
+  Color GetColor() const override { return color; }
+  void SetColor(const Color& c) override { color = c; }
 
   void Draw(DrawList& list) override;
 };

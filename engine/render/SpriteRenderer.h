@@ -6,13 +6,14 @@
 // figure turns round). In Sliced and Tiled mode it fills `size` (world units, before the
 // transform's scale) around the pivot instead: sliced keeps the sprite's borders unstretched,
 // tiled repeats the sprite at its native size from the bottom-left corner.
+#include "engine/anim/ColorTarget.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
 
-class SpriteRenderer : public Renderer {
+class SpriteRenderer : public Renderer, public ColorTarget {
  public:
   SpriteRef sprite;
   /// Multiplies the sprite's colours; alpha fades it.
@@ -41,6 +42,10 @@ class SpriteRenderer : public Renderer {
   Rect localRect() const;
   /// Axis-aligned world bounds of what is drawn.
   Rect bounds() const;
+
+  // ---- colour (ColorTarget): what an animated colour or alpha writes
+  Color GetColor() const override { return color; }
+  void SetColor(const Color& c) override { color = c; }
 
   void Draw(DrawList& list) override;
 

@@ -165,8 +165,12 @@ void RoutineScheduler::Tick() {
       case WaitRequest::Kind::GameSeconds: ready = t.time + kEps >= s->target; break;
       case WaitRequest::Kind::UnscaledSeconds: ready = t.unscaledTime + kEps >= s->target; break;
       case WaitRequest::Kind::Until: {
-        auto pred = s->predicate;  // the predicate may stop this very routine
+        // Held outside the state while it runs: the predicate may stop this very routine. Moved,
+        // not copied, so that checking a wait allocates nothing; put back unless it was stopped.
+        std::function<bool()> pred = std::move(s->predicate);
+        s->predicate = nullptr;
         ready = pred && pred();
+        if (!s->done && !s->predicate) s->predicate = std::move(pred);
         break;
       }
       case WaitRequest::Kind::SubRoutine:

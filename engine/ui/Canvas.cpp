@@ -24,11 +24,15 @@ void Walk(Object* o, const Rect* parentRect, CanvasGroup::State state, bool star
   if (RectTransform* rt = o->GetComponent<RectTransform>()) rt->Sync(parentRect);
   const Rect rect = RectTransform::RectOf(*o, parentRect);
   state = CanvasGroup::Apply(*o, state);
-  if (out) {
-    for (auto& c : o->components()) {
-      if (!c->IsAlive() || !c->enabled()) continue;
-      if (auto* g = dynamic_cast<Graphic*>(c.get()))
-        out->push_back({g, rect, state.alpha, state.interactable, state.blocksRaycasts});
+  if (Graphic* first = out ? o->GetComponent<Graphic>() : nullptr) {
+    if (o->CountComponents<Graphic>() == 1) {
+      if (first->enabled()) out->push_back({first, rect, state.alpha, state.interactable, state.blocksRaycasts});
+    } else {
+      for (auto& c : o->components()) {
+        if (!c->IsAlive() || !c->enabled()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(c.get()))
+          out->push_back({g, rect, state.alpha, state.interactable, state.blocksRaycasts});
+      }
     }
   }
   for (int i = 0; i < o->childCount(); ++i) Walk(o->GetChild(i), &rect, state, false, out);

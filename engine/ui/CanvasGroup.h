@@ -39,6 +39,10 @@ class CanvasGroup : public Component, public AlphaTarget {
   static State Apply(const Object& object, State state);
   /// The state at `object`: every enabled group on it and above it.
   static State StateAt(const Object& object);
+
+ private:
+  /// `above` as this group leaves it.
+  State Combine(State above) const;
 };
 
 }  // namespace engine

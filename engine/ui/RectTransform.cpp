@@ -143,11 +143,11 @@ void RectTransform::SetPosition(Vec3 p) {
 
 void RectTransform::GetWorldCorners(Vec3 out[4]) const {
   const Rect r = rect();
-  const Transform& t = transform();
-  out[0] = t.TransformPoint({r.x, r.y});
-  out[1] = t.TransformPoint({r.x, r.y + r.height});
-  out[2] = t.TransformPoint({r.x + r.width, r.y + r.height});
-  out[3] = t.TransformPoint({r.x + r.width, r.y});
+  const Affine2D m = transform().LocalToWorld();  // once for the four corners
+  out[0] = m.Apply({r.x, r.y});
+  out[1] = m.Apply({r.x, r.y + r.height});
+  out[2] = m.Apply({r.x + r.width, r.y + r.height});
+  out[3] = m.Apply({r.x + r.width, r.y});
 }
 
 Vec3 RectTransform::worldCenter() const {

@@ -129,6 +129,22 @@ TEST_F(AnimatorWorld, PlayRestartsAndAppliesTheFirstPoseAtOnce) {
   EXPECT_EQ(animator->currentStateName(), "Show");
 }
 
+TEST_F(AnimatorWorld, ACurveFollowsItsTargetWhenTheTargetIsReplaced) {
+  animator->SetBool("isShow", true);
+  animator->Play("Show");
+  animator->Update(0.1f);
+  // The panel goes; a new one of the same name takes its place (a pool refilled, say).
+  world.Destroy(fader->object());
+  world.Step(0.0f);
+  Object* panel = world.CreateObject("Panel", root);
+  Fader* fresh = panel->AddComponent<Fader>();
+  animator->Update(0.1f);
+  EXPECT_NEAR(fresh->alpha, 0.4f, 1e-5f) << "looked up again once the old target was gone";
+  animator->Update(0.1f);
+  EXPECT_NEAR(fresh->alpha, 0.6f, 1e-5f);
+  EXPECT_EQ(fresh->writes, 2);
+}
+
 TEST_F(AnimatorWorld, ParametersDriveTransitions) {
   EXPECT_EQ(animator->currentStateName(), "Hidden");
   animator->Update(0.1f);

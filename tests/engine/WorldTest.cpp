@@ -42,6 +42,18 @@ class Recorder : public Component {
   void OnDestroy() override { Hook("destroy"); }
 };
 
+// Hooks only the late update; a Quiet hooks no frame phase at all.
+class LateOnly : public Component {
+ public:
+  void OnLateUpdate() override {
+    if (gLog) gLog->push_back("l.late");
+  }
+};
+class Quiet : public Component {};
+static_assert(FrameHooksOf<Recorder>() == kAllFrameHooks);
+static_assert(FrameHooksOf<LateOnly>() == kLateUpdateHook);
+static_assert(FrameHooksOf<Quiet>() == 0);
+
 }  // namespace
 
 STORYBET_REGISTER_COMPONENT(Recorder, "TestRecorder")
@@ -252,6 +264,38 @@ TEST_F(WorldTest, FindFirstActiveComponentAndUnloadKeepsPersistentRoots) {
   world.Step(0.01f);
   EXPECT_EQ(world.FindObjectByName("a"), nullptr);
   EXPECT_EQ(world.FindObjectByName("b"), b);
+}
+
+TEST_F(WorldTest, PhaseListsAndRememberedComponentsFollowAddsAndDestroys) {
+  Object* o = world.CreateObject("o");
+  Object* p = world.CreateObject("p");
+  o->AddComponent<Quiet>();
+  EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);  // remembered as none...
+  Recorder* a = Add(o, "a");
+  EXPECT_EQ(o->GetComponent<Recorder>(), a);  // ...until a component comes
+  Recorder* a2 = Add(o, "a2");
+  Add(p, "b");
+  p->AddComponent<LateOnly>();
+  EXPECT_EQ(o->CountComponents<Recorder>(), 2u);
+  world.Step(0.01f);
+
+  world.Destroy(a);
+  EXPECT_EQ(o->GetComponent<Recorder>(), a2) << "a destroyed component is passed over from the call on";
+  EXPECT_EQ(o->CountComponents<Recorder>(), 1u);
+  log.clear();
+  world.Step(0.01f);  // a still gets its final hooks; the lists are rebuilt after the flush
+  Recorder* c = Add(o, "c");
+  world.Step(0.01f);
+  std::vector<std::string> expected = {"a2.update", "b.update", "a2.late", "b.late", "l.late", "a.disable",
+                                       "a.destroy", "c.create", "c.enable", "c.start", "a2.update", "b.update",
+                                       "c.update", "a2.late", "b.late", "l.late", "c.late"};
+  // The fixed steps depend on the accumulated time: only the other phases are compared.
+  std::erase_if(log, [](const std::string& e) { return e.ends_with(".fixed"); });
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(o->GetComponent<Recorder>(), a2);
+  EXPECT_EQ(o->CountComponents<Recorder>(), 2u) << "a2 and " << c->label;
+  world.Destroy(o);
+  EXPECT_EQ(o->GetComponent<Recorder>(), nullptr) << "a dying object's components read as gone";
 }
 
 TEST_F(WorldTest, FixedStepCountsFollowTheTimeScale) {
