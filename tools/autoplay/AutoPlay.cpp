@@ -130,19 +130,32 @@ class Driver {
     if (listener_) CharacterDeathNotice::RemoveListener(listener_);
   }
 
-  PlayReport Run() {
+  PlayReport Run() { return Timed([this] { RunPlay(); }); }
+  PlayReport RunOpened(engine::Application& app) {
+    host_ = &app;
+    stopAtResult_ = true;
+    return Timed([this] {
+      stageStart_ = world().time().time;
+      stageStartUnscaled_ = world().time().unscaledTime;
+      Finish(Listen());
+      CharacterDeathNotice::RemoveListener(listener_);
+      listener_ = 0;
+    });
+  }
+
+ private:
+  PlayReport Timed(const std::function<void()>& play) {
     const auto wallStart = std::chrono::steady_clock::now();
     report_.mode = req_.mode;
     report_.level = req_.level;
     report_.address = LevelAddress(req_.mode, req_.level);
-    RunPlay();
+    play();
     if (!report_.error.empty()) report_.result = "error";
     report_.frames = frames_;
     report_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return report_;
   }
 
- private:
   void RunPlay() {
     if (report_.address.empty()) return Fail("level " + std::to_string(req_.level) + " is not a level of " +
                                              ModeGameName(req_.mode));
@@ -179,6 +192,7 @@ class Driver {
     options.seed = req_.seed;
     options.frameSeconds = 1.0f / static_cast<float>(std::max(1, req_.fps));
     app_ = std::make_unique<engine::Application>(options);
+    host_ = app_.get();
     std::string error;
     if (!app_->Init(error) || !GameStartup::Start(*app_, error)) return Fail(error);
 
@@ -204,9 +218,7 @@ class Driver {
     StepUntil([&] {
       return std::none_of(closing.begin(), closing.end(), [](const engine::Ref<PopupBase>& p) { return p && p->isOpenning; });
     }, kShortWait);
-    report_.coinsBefore = Coins();
-    const size_t firstEvent = EventCount();
-    listener_ = CharacterDeathNotice::AddListener([this](const CharacterDeathNotice::Death& d) { OnDeath(d); });
+    const size_t firstEvent = Listen();
     levels->SetModeGame(req_.mode);
     engine::Preferences::SetInt(LevelManager::LevelPreferenceKey(req_.mode), req_.level);
     engine::Preferences::Save();
@@ -222,6 +234,13 @@ class Driver {
     stageStart_ = world().time().time;
     stageStartUnscaled_ = world().time().unscaledTime;
     Finish(firstEvent);
+  }
+
+  /// The coins before the level and its deaths from now on; the analytics events so far.
+  size_t Listen() {
+    report_.coinsBefore = Coins();
+    listener_ = CharacterDeathNotice::AddListener([this](const CharacterDeathNotice::Death& d) { OnDeath(d); });
+    return EventCount();
   }
 
   /// From the loaded level to the coins after Next; the report's last fields are filled whatever
@@ -252,11 +271,21 @@ class Driver {
       if (!b) continue;
       const std::string field = CharacterName(s, b->targetFollow.get());
       report_.choices.push_back({field, b->isCorrect});
-      if (!picked && (req_.pick.empty() || req_.pick == field)) {
+      const bool shown = b->buttonSelect && b->buttonSelect->object()->activeInHierarchy();
+      const bool wanted = req_.rule == PickRule::Correct ? b->isCorrect
+                          : req_.rule == PickRule::Wrong ? !b->isCorrect && shown
+                                                         : req_.pick.empty() || req_.pick == field;
+      if (!picked && wanted) {
         picked = b.get();
         report_.pick = field;
       }
     }
+    // A level that shows only its right choice (the tutorial) is played with that one.
+    for (auto& b : s->buttonSelects)
+      if (!picked && req_.rule == PickRule::Wrong && b && b->isCorrect) {
+        picked = b.get();
+        report_.pick = CharacterName(s, b->targetFollow.get());
+      }
     Shot(std::string(ModeGameName(req_.mode)) + "-" + std::to_string(req_.level) + "-question.png");
     if (!picked) {
       std::string names;
@@ -316,7 +345,7 @@ class Driver {
     engine::Ref<PopupBase> panel(OpenResultPanel());
     if (panel) StepFor(panel->AnimationLength("Show"));
     Shot(std::string(ModeGameName(req_.mode)) + "-" + std::to_string(req_.level) + "-" + report_.pick + "-result.png");
-    if (panel) NextAndCoins(*panel, engine::Ref<ChapStageBase>(s));
+    if (panel && !stopAtResult_) NextAndCoins(*panel, engine::Ref<ChapStageBase>(s));
   }
 
   PopupBase* OpenResultPanel() {
@@ -370,13 +399,13 @@ class Driver {
     return engine::Preferences::GetInt(DataGame::coinTotal, 0);
   }
 
-  engine::World& world() { return app_->world(); }
+  engine::World& world() { return host_->world(); }
   double Since(double unscaled) { return world().time().unscaledTime - unscaled; }
 
   void Frame() {
     ChapStageBase* stage = LevelManager::instance ? LevelManager::instance->StageBase() : nullptr;
     const bool questing = stage && stage->isQuesting;
-    app_->Frame();
+    host_->Frame();
     ++frames_;
     stage = LevelManager::instance ? LevelManager::instance->StageBase() : nullptr;
     if (questing && playTime_ < 0 && stage && !stage->isQuesting) playTime_ = world().time().time;
@@ -421,6 +450,9 @@ class Driver {
   PlayRequest req_;
   PlayReport report_;
   std::unique_ptr<engine::Application> app_;
+  /// The application played in: app_, or the caller's.
+  engine::Application* host_ = nullptr;
+  bool stopAtResult_ = false;
   int listener_ = 0;
   long long frames_ = 0;
   double stageStart_ = 0;
@@ -469,6 +501,8 @@ nlohmann::json PlayReport::ToJson() const {
 }
 
 PlayReport Play(const PlayRequest& request) { return Driver(request).Run(); }
+
+PlayReport PlayOpenedLevel(engine::Application& app, const PlayRequest& request) { return Driver(request).RunOpened(app); }
 
 std::vector<PlayReport> PlayAllChoices(const PlayRequest& request) {
   PlayRequest first = request;
