@@ -15,14 +15,23 @@ namespace {
 const char* kUsage =
     "usage: autoplay --data-dir DIR (--mode MainGame|LifeGame|LoveGame|PhysicsGame --level N | --all)\n"
     "                (--pick FIELD | --pick-all) [--bet-index I] [--seed S] [--fps F] [--shots DIR]\n"
+    "                [--storyboard DIR] [--story-every SECONDS] [--frames-dir DIR] [--no-staging]\n"
     "       autoplay --data-dir DIR --sitting MainGame|LifeGame|LoveGame|PhysicsGame|all\n"
-    "                --pick correct|wrong|alternate [--check] [--bet-index I] [--seed S] [--fps F]\n";
+    "                --pick correct|wrong|alternate [--check] [--bet-index I] [--seed S] [--fps F] [--no-staging]\n";
 
 bool ParseInt(const std::string& text, long long low, long long high, int& out) {
   char* end = nullptr;
   const long long v = std::strtoll(text.c_str(), &end, 10);
   if (text.empty() || *end != '\0' || v < low || v > high) return false;
   out = static_cast<int>(v);
+  return true;
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(v >= 0.01 && v <= 3600)) return false;
+  out = v;
   return true;
 }
 
@@ -58,6 +67,8 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
       a.pickAll = true;
     } else if (opt == "--check") {
       a.check = true;
+    } else if (opt == "--no-staging") {
+      a.request.stagingCheck = false;
     } else if (opt == "--help" || opt == "-h") {
       error.clear();
       return false;
@@ -94,14 +105,25 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
       else return error = "--sitting must be MainGame, LifeGame, LoveGame, PhysicsGame or all, got '" + v + "'", false;
     } else if (opt == "--shots") {
       a.request.shotsDir = v;
+    } else if (opt == "--storyboard") {
+      a.request.storyboardDir = v;
+    } else if (opt == "--frames-dir") {
+      a.request.framesDir = v;
+    } else if (opt == "--story-every") {
+      double seconds = 0;
+      if (!ParseSeconds(v, seconds))
+        return error = "--story-every needs game seconds from 0.01 to 3600, got '" + v + "'", false;
+      a.request.storyEverySeconds = seconds;
     } else {
       return error = "unknown option " + opt, false;
     }
   }
   if (!a.hasDataDir) return error = "--data-dir DIR is required", false;
   if (!a.sitting.empty()) {
-    if (a.all || a.hasMode || a.hasLevel || a.pickAll || !a.request.shotsDir.empty())
-      return error = "--sitting takes none of --all, --mode, --level, --pick-all, --shots", false;
+    if (a.all || a.hasMode || a.hasLevel || a.pickAll || !a.request.shotsDir.empty() ||
+        !a.request.storyboardDir.empty() || !a.request.framesDir.empty())
+      return error = "--sitting takes none of --all, --mode, --level, --pick-all, --shots, --storyboard, --frames-dir",
+             false;
     if (!autoplay::ParseSittingPick(a.request.pick))
       return error = "--sitting needs --pick correct, wrong or alternate, got '" + a.request.pick + "'", false;
     return true;
@@ -125,6 +147,7 @@ int RunSitting(const Args& args) {
   request.seed = args.request.seed;
   request.fps = args.request.fps;
   request.dataDir = args.request.dataDir;
+  request.stagingCheck = args.request.stagingCheck;
   bool failed = false;
   const std::vector<autoplay::SittingLevel> levels = autoplay::Sitting(request).Run([&](const autoplay::SittingLevel& l) {
     std::printf("%s\n", l.ToJson().dump().c_str());

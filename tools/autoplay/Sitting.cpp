@@ -281,6 +281,7 @@ bool Sitting::PlayMode(ModeGame mode) {
     request.seed = req_.seed;
     request.fps = req_.fps;
     request.timeoutSeconds = req_.timeoutSeconds;
+    request.stagingCheck = req_.stagingCheck;
     SittingLevel level;
     level.play = PlayOpenedLevel(*app_, request);
     if (NotEnoughCoins::Instance && NotEnoughCoins::Instance->isOpenning)
@@ -461,6 +462,7 @@ std::string CompareWithFreshPlay(const SittingLevel& level, const SittingRequest
   fresh.fps = request.fps;
   fresh.dataDir = data;
   fresh.timeoutSeconds = request.timeoutSeconds;
+  fresh.stagingCheck = request.stagingCheck;
   const PlayReport once = Play(fresh);
   fs::remove_all(data, ec);
   std::string diff;

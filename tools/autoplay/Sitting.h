@@ -50,6 +50,8 @@ struct SittingRequest {
   std::filesystem::path dataDir;
   /// Game seconds allowed for each level's question, and again for its result.
   double timeoutSeconds = 300;
+  /// Each level's staging check (see PlayRequest).
+  bool stagingCheck = true;
 };
 
 /// How much resident memory a whole sitting may add after its first level's teardown.
