@@ -73,12 +73,21 @@ Color UnpackColor(uint32_t p) {
           float(p >> 24) / 255.0f};
 }
 
+namespace {
+std::atomic<long long> liveTextures{0};
+}  // namespace
+
 Texture::Texture(int width, int height, std::vector<uint32_t> pixels, std::string name)
     : width_(width), height_(height), name_(std::move(name)), pixels_(std::move(pixels)) {
   static std::atomic<uint64_t> next{1};
   id_ = next.fetch_add(1);
+  liveTextures.fetch_add(1, std::memory_order_relaxed);
   uniform_ = !pixels_.empty() && std::all_of(pixels_.begin(), pixels_.end(), [&](uint32_t p) { return p == pixels_[0]; });
 }
+
+Texture::~Texture() { liveTextures.fetch_sub(1, std::memory_order_relaxed); }
+
+long long Texture::liveCount() { return liveTextures.load(std::memory_order_relaxed); }
 
 std::shared_ptr<Texture> Texture::FromPremultiplied(int width, int height, std::vector<uint32_t> pixels,
                                                     std::string name) {

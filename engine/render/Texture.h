@@ -40,6 +40,11 @@ class Texture : public std::enable_shared_from_this<Texture> {
   static std::shared_ptr<Texture> Load(const std::filesystem::path& file, std::string& error);
   /// A small opaque white texture (solid quads, tinting).
   static const std::shared_ptr<const Texture>& White();
+  /// Textures alive in the process (diagnostics: a count that only grows is a leak).
+  static long long liveCount();
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
 
   int width() const { return width_; }
   int height() const { return height_; }

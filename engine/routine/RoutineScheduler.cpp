@@ -22,6 +22,12 @@ bool RoutineScheduler::OwnerGone(const RoutineState& s) {
   return !o->activeInHierarchy() || o->activationEpoch() != s.ownerEpoch;
 }
 
+size_t RoutineScheduler::runningCount() const {
+  return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](const std::shared_ptr<RoutineState>& s) {
+    return s && !s->done && !s->stopRequested && !OwnerGone(*s);
+  }));
+}
+
 void RoutineScheduler::Finish(RoutineState& s) {
   if (s.done) return;
   // Marked first: the frame's destructors may reach the scheduler again.

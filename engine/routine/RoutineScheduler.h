@@ -43,6 +43,9 @@ class RoutineScheduler {
   /// Resumes every routine whose wait is over. Routines started during the tick wait for the next one.
   void Tick();
   size_t count() const { return routines_.size(); }
+  /// Routines that will resume: not ended, not stopped, their owner still there and active (count()
+  /// also holds those the next tick drops).
+  size_t runningCount() const;
 
   /// The owner has been deactivated or destroyed since the routine started.
   static bool OwnerGone(const RoutineState& s);

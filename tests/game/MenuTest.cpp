@@ -12,6 +12,7 @@
 #include "game/core/DataGame.h"
 #include "game/core/GlobalVariables.h"
 #include "game/core/InformationProject.h"
+#include "game/core/LevelManager.h"
 #include "game/ui/ButtonsOtherMode.h"
 #include "game/ui/CoinManager.h"
 #include "game/ui/NotEnoughCoins.h"
@@ -64,26 +65,56 @@ TEST_F(MenuTest, ShowingTheMenuPlaysItsMusicAndFlagsTheBanner) {
   EXPECT_TRUE(banner);
 }
 
-TEST_F(MenuTest, AModePastItsLastLevelShowsTheNoticeAndLoadsNothing) {
-  Preferences::SetInt(DataGame::levelMainStoryCurrent, 31);
-  Preferences::SetInt(DataGame::unlockLifeStory, 1);
-  Preferences::SetInt(DataGame::levelLifeStoryCurrent, 11);
-  Load();
-  ASSERT_EQ(InformationProject::Shared().inforLevelsMainStory.countLevelCanPlay, 30);
-  Tap(menu->buttonMainStory->object());
-  EXPECT_TRUE(NoticeShown());
-  EXPECT_TRUE(menu->isOpenning) << "the menu stays";
-  EXPECT_TRUE(menu->AcceptsAnswer());
-  PopupNotification::Instance->Hide();
-  WaitClosed(PopupNotification::Instance.get());
-
-  Tap(menu->buttonOtherStory->object());
-  StepFor(0.3);
-  ASSERT_TRUE(other->isOpenning);
-  Tap(Life()->buttonOpenMode->object());
-  EXPECT_TRUE(NoticeShown());
-  WaitClosed(other);
-  EXPECT_TRUE(menu->isOpenning);
+TEST_F(MenuTest, AModeOpensAtItsLastLevelAndOnePastItShowsTheNoticeAndLoadsNothing) {
+  struct Case {
+    ModeGame mode;
+    const char* unlockKey;  // none for the main story
+    int count;
+  };
+  const Case cases[] = {
+      {ModeGame::MainGame, nullptr, 30},
+      {ModeGame::LifeGame, DataGame::unlockLifeStory, 10},
+      {ModeGame::LoveGame, DataGame::unlockLoveStory, 10},
+      {ModeGame::PhysicsGame, DataGame::unlockPhysical, 10},
+  };
+  for (const Case& c : cases) {
+    for (int saved : {c.count, c.count + 1}) {
+      const bool past = saved > c.count;
+      SCOPED_TRACE(std::string(ModeGameName(c.mode)) + " saved at " + std::to_string(saved));
+      NewWorld();
+      Preferences::DeleteAll();
+      Preferences::SetInt(LevelManager::LevelPreferenceKey(c.mode), saved);
+      if (c.unlockKey) Preferences::SetInt(c.unlockKey, 1);
+      Load();
+      LevelManager* levels = LevelManager::instance.get();
+      ASSERT_NE(levels, nullptr);
+      ASSERT_EQ(LevelManager::LevelTable(InformationProject::Shared(), c.mode)->countLevelCanPlay, c.count);
+      if (c.mode == ModeGame::MainGame) {
+        Tap(menu->buttonMainStory->object());
+      } else {
+        Tap(menu->buttonOtherStory->object());
+        StepFor(0.3);
+        ASSERT_TRUE(other->isOpenning);
+        ButtonsOtherMode* pair = c.mode == ModeGame::LifeGame   ? other->buttonLifeStory.get()
+                                 : c.mode == ModeGame::LoveGame ? other->buttonLoveStory.get()
+                                                                : other->buttonPhysical.get();
+        Tap(pair->buttonOpenMode->object());
+        WaitClosed(other);
+      }
+      EXPECT_EQ(NoticeShown(), past);
+      if (past) {
+        EXPECT_FALSE(levels->loadingTask()) << "nothing loads";
+        EXPECT_TRUE(menu->isOpenning) << "the menu stays";
+        EXPECT_TRUE(menu->AcceptsAnswer());
+      } else {
+        ASSERT_TRUE(levels->loadingTask());
+        EXPECT_EQ(levels->loadingTask()->address(), LevelManager::LevelAddress(c.mode, c.count, c.count));
+        EXPECT_EQ(levels->modeGame, c.mode);
+        EXPECT_EQ(levels->levelCurrent, c.count);
+        EXPECT_FALSE(menu->AcceptsAnswer()) << "the menu closes";
+      }
+    }
+  }
 }
 
 TEST_F(MenuTest, UnlockingTakesThePriceOnceAndSurvivesARestart) {

@@ -79,6 +79,7 @@ TEST_F(RatePromptTest, SendingOpensTheMailOrTheStorePageAndCountsAsRated) {
   const Case cases[] = {
       {2, 3, RateUs::textFeedback, mail},
       {0, 1, RateUs::textFeedback, mail},
+      {3, 4, RateUs::textFeedback, mail},  // four stars are not yet the store's
       {4, 5, RateUs::textBest, "https://storybet.example/app/com.storybet.game"},
   };
   for (const Case& c : cases) {

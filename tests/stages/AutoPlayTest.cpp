@@ -2,6 +2,7 @@
 // villager dies first and is the right pick).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -128,6 +129,24 @@ TEST_F(AutoPlayTest, AReportHoldsOnlyItsOwnLevelsDeathsAndNoPose) {
   ASSERT_EQ(five.deaths.size(), 1u) << five.ToJson()["deaths"].dump();
   EXPECT_EQ(five.deaths[0].field, "normalHumanRight");
   EXPECT_TRUE(five.deaths[0].afterPlay);
+}
+
+TEST_F(AutoPlayTest, TheFirstInterstitialComesAfterTheLevelTheShippedThresholdNames) {
+  // The stand-in network fills every load, so an ad is ready at every ask; the thresholds are the
+  // shipped ones. After level 1 (the tutorial) no ask passes; after level 2 the result check's ask
+  // shows one, and the spacing delay answers Next's at once.
+  AutoPlayData shipped("interstitial", {{DataGame::openFirstGame, 1}, {DataGame::openFirstPlayGame, 1}, {DataGame::coinTotal, 200}});
+  const std::pair<int, const char*> plays[] = {{1, "monter"}, {2, "villager"}};
+  for (auto [level, pick] : plays) {
+    autoplay::PlayRequest r = Request(pick);
+    r.level = level;
+    r.dataDir = shipped.dir();
+    const autoplay::PlayReport report = autoplay::Play(r);
+    SCOPED_TRACE(report.ToJson().dump());
+    ASSERT_FALSE(report.failed()) << report.error;
+    ASSERT_TRUE(report.nextTapped);
+    EXPECT_EQ(std::count(report.events.begin(), report.events.end(), "INTERSTITIAL_AD"), level == 1 ? 0 : 1);
+  }
 }
 
 TEST_F(AutoPlayTest, FailedPlaysSayWhy) {

@@ -1,8 +1,9 @@
 // Every built level played with each of its choices (the one it allows, in the tutorial) through the autoplay driver, from a new
 // player's data folder: the question, the correct choice, win or lose for each pick, in a "Who Die
-// First ?" level the first death after Play being the correct character's, the saved level and the
-// coins after Next, no timeout, and no staging finding outside the allowlist (StagingAllowlist.cpp).
-// A row whose level scene is not in the assets yet is skipped.
+// First ?" level the first death after Play being the correct character's, in a "Who won ?" level
+// the correct character not dying after Play, the saved level and the coins after Next, no timeout,
+// and no staging finding outside the allowlist (StagingAllowlist.cpp). A row whose level scene is
+// not in the assets yet is skipped.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -151,6 +152,10 @@ TEST_P(LevelsTest, EveryChoicePlaysToItsResult) {
       const autoplay::Death* first = r.FirstDeathAfterPlay();
       ASSERT_NE(first, nullptr) << "nobody died after Play";
       EXPECT_EQ(first->field, row.correct);
+    } else {
+      // The winner survives the story, whoever was picked.
+      for (const autoplay::Death& d : r.deaths)
+        EXPECT_FALSE(d.afterPlay && d.field == row.correct) << row.correct << " died after Play at " << d.time;
     }
     EXPECT_EQ(r.savedLevel, row.level + 1);
     if (r.nextTapped) {

@@ -1,5 +1,8 @@
-// The whole game scene after a finished level: the test stage's result opens the win or the lose
-// panel with the bet, the panel's Next moves the coins, tears the level down and loads the next.
+// The whole game scene after a finished level: the test stage's result saves the next level, opens
+// the win or the lose panel with the bet and its jingle, the panel's Next moves the coins, tears the
+// level down and loads the next.
+#include <fstream>
+
 #include "game/core/DataGame.h"
 #include "game/ui/CoinManager.h"
 #include "game/ui/LosePanel.h"
@@ -28,6 +31,13 @@ TEST_F(LevelLoopFixture, AFinishedLevelOpensItsResultPanelAndNextGoesOn) {
     EXPECT_EQ(victory->isOpenning, c.pickTheVictim);
     const std::string shown = c.pickTheVictim ? victory->textCoinGeted->text : lose->textCoinDeport->text;
     EXPECT_EQ(shown, c.pickTheVictim ? "+50 <sprite=0>" : "-50 <sprite=0>");
+    EXPECT_EQ(EffectsPlaying(DataGame::winSound), c.pickTheVictim ? 1 : 0);
+    EXPECT_EQ(EffectsPlaying(DataGame::loseSound), c.pickTheVictim ? 0 : 1);
+    // The result check saves the next level itself, win or lose, before any coin moves.
+    std::ifstream saved(dir_ / "prefs.json");
+    const nlohmann::json prefs = nlohmann::json::parse(saved, nullptr, false);
+    ASSERT_TRUE(prefs.is_object() && prefs["ints"].is_object());
+    EXPECT_EQ(prefs["ints"].value(DataGame::levelMainStoryCurrent, 0), kTestLevel + 1);
     StepFor(0.6);
     const engine::Ref<ChapStageBase> played(stage());
     Tap((c.pickTheVictim ? victory->buttonNextLevel : lose->buttonNextLevel)->object());

@@ -131,19 +131,34 @@ class Driver {
     if (listener_) CharacterDeathNotice::RemoveListener(listener_);
   }
 
-  PlayReport Run() {
+  PlayReport Run() { return Timed([this] { RunPlay(); }); }
+  PlayReport RunOpened(engine::Application& app) {
+    host_ = &app;
+    stopAtResult_ = true;
+    return Timed([this] {
+      const size_t firstEvent = Listen();
+      BeginStage(LevelManager::instance ? LevelManager::instance->StageBase() : nullptr);
+      Finish(firstEvent);
+      CharacterDeathNotice::RemoveListener(listener_);
+      listener_ = 0;
+      staging_.reset();
+      board_.reset();
+    });
+  }
+
+ private:
+  PlayReport Timed(const std::function<void()>& play) {
     const auto wallStart = std::chrono::steady_clock::now();
     report_.mode = req_.mode;
     report_.level = req_.level;
     report_.address = LevelAddress(req_.mode, req_.level);
-    RunPlay();
+    play();
     if (!report_.error.empty()) report_.result = "error";
     report_.frames = frames_;
     report_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return report_;
   }
 
- private:
   void RunPlay() {
     if (report_.address.empty()) return Fail("level " + std::to_string(req_.level) + " is not a level of " +
                                              ModeGameName(req_.mode));
@@ -182,6 +197,7 @@ class Driver {
     options.seed = req_.seed;
     options.frameSeconds = 1.0f / static_cast<float>(std::max(1, req_.fps));
     app_ = std::make_unique<engine::Application>(options);
+    host_ = app_.get();
     std::string error;
     if (!app_->Init(error) || !GameStartup::Start(*app_, error)) return Fail(error);
 
@@ -207,9 +223,7 @@ class Driver {
     StepUntil([&] {
       return std::none_of(closing.begin(), closing.end(), [](const engine::Ref<PopupBase>& p) { return p && p->isOpenning; });
     }, kShortWait);
-    report_.coinsBefore = Coins();
-    const size_t firstEvent = EventCount();
-    listener_ = CharacterDeathNotice::AddListener([this](const CharacterDeathNotice::Death& d) { OnDeath(d); });
+    const size_t firstEvent = Listen();
     levels->SetModeGame(req_.mode);
     engine::Preferences::SetInt(LevelManager::LevelPreferenceKey(req_.mode), req_.level);
     engine::Preferences::Save();
@@ -222,14 +236,26 @@ class Driver {
       for (auto& e : task->errors()) why += "; " + e;
       return Fail("the level scene " + report_.address + " did not load" + why);
     }
+    BeginStage(levels->StageBase());
+    Finish(firstEvent);
+  }
+
+  /// The level's clock, and the watchers of its story, start with its stage.
+  void BeginStage(ChapStageBase* stage) {
     stageStart_ = world().time().time;
     stageStartUnscaled_ = world().time().unscaledTime;
-    played_ = engine::Ref<ChapStageBase>(levels->StageBase());
+    played_ = engine::Ref<ChapStageBase>(stage);
     if (req_.stagingCheck)
       staging_ = std::make_unique<StagingCheck>([this](engine::Object* o) { return CharacterName(played_.get(), o); });
     if (!req_.storyboardDir.empty() || !req_.framesDir.empty())
       board_ = std::make_unique<Storyboard>(req_.storyboardDir, req_.framesDir, req_.storyEverySeconds);
-    Finish(firstEvent);
+  }
+
+  /// The coins before the level and its deaths from now on; the analytics events so far.
+  size_t Listen() {
+    report_.coinsBefore = Coins();
+    listener_ = CharacterDeathNotice::AddListener([this](const CharacterDeathNotice::Death& d) { OnDeath(d); });
+    return EventCount();
   }
 
   /// From the loaded level to the coins after Next; the report's last fields are filled whatever
@@ -263,11 +289,21 @@ class Driver {
       if (!b) continue;
       const std::string field = CharacterName(s, b->targetFollow.get());
       report_.choices.push_back({field, b->isCorrect});
-      if (!picked && (req_.pick.empty() || req_.pick == field)) {
+      const bool shown = b->buttonSelect && b->buttonSelect->object()->activeInHierarchy();
+      const bool wanted = req_.rule == PickRule::Correct ? b->isCorrect
+                          : req_.rule == PickRule::Wrong ? !b->isCorrect && shown
+                                                         : req_.pick.empty() || req_.pick == field;
+      if (!picked && wanted) {
         picked = b.get();
         report_.pick = field;
       }
     }
+    // A level that shows only its right choice (the tutorial) is played with that one.
+    for (auto& b : s->buttonSelects)
+      if (!picked && req_.rule == PickRule::Wrong && b && b->isCorrect) {
+        picked = b.get();
+        report_.pick = CharacterName(s, b->targetFollow.get());
+      }
     Shot(std::string(ModeGameName(req_.mode)) + "-" + std::to_string(req_.level) + "-question.png");
     if (!picked) {
       std::string names;
@@ -329,7 +365,7 @@ class Driver {
     if (panel) StepFor(panel->AnimationLength("Show"));
     if (board_) board_->CaptureMoment(world(), world().time().time - stageStart_, "result");
     Shot(std::string(ModeGameName(req_.mode)) + "-" + std::to_string(req_.level) + "-" + report_.pick + "-result.png");
-    if (panel) NextAndCoins(*panel, engine::Ref<ChapStageBase>(s));
+    if (panel && !stopAtResult_) NextAndCoins(*panel, engine::Ref<ChapStageBase>(s));
   }
 
   PopupBase* OpenResultPanel() {
@@ -417,13 +453,13 @@ class Driver {
     return engine::Preferences::GetInt(DataGame::coinTotal, 0);
   }
 
-  engine::World& world() { return app_->world(); }
+  engine::World& world() { return host_->world(); }
   double Since(double unscaled) { return world().time().unscaledTime - unscaled; }
 
   void Frame() {
     ChapStageBase* stage = LevelManager::instance ? LevelManager::instance->StageBase() : nullptr;
     const bool questing = stage && stage->isQuesting;
-    app_->Frame();
+    host_->Frame();
     ++frames_;
     stage = LevelManager::instance ? LevelManager::instance->StageBase() : nullptr;
     if (questing && playTime_ < 0 && stage && !stage->isQuesting) playTime_ = world().time().time;
@@ -469,6 +505,9 @@ class Driver {
   PlayRequest req_;
   PlayReport report_;
   std::unique_ptr<engine::Application> app_;
+  /// The application played in: app_, or the caller's.
+  engine::Application* host_ = nullptr;
+  bool stopAtResult_ = false;
   int listener_ = 0;
   long long frames_ = 0;
   double stageStart_ = 0;
@@ -528,6 +567,8 @@ nlohmann::json PlayReport::ToJson() const {
 }
 
 PlayReport Play(const PlayRequest& request) { return Driver(request).Run(); }
+
+PlayReport PlayOpenedLevel(engine::Application& app, const PlayRequest& request) { return Driver(request).RunOpened(app); }
 
 std::vector<PlayReport> PlayAllChoices(const PlayRequest& request) {
   PlayRequest first = request;

@@ -21,13 +21,22 @@
 #include "game/core/ModeGame.h"
 #include "tools/autoplay/StagingCheck.h"
 
+namespace engine {
+class Application;
+}
+
 namespace autoplay {
+
+/// How the choice to tap is found: by its field (`pick`), or as the level's correct choice, or as
+/// its first wrong one.
+enum class PickRule { Field, Correct, Wrong };
 
 struct PlayRequest {
   ModeGame mode = ModeGame::MainGame;
   int level = 1;
   /// The stage field of the character to pick; empty picks the first choice.
   std::string pick;
+  PickRule rule = PickRule::Field;
   /// Index into the level manager's bet buttons (0 = the smallest bet).
   int betIndex = 0;
   unsigned seed = 1;
@@ -102,6 +111,10 @@ struct PlayReport {
 /// Plays one level once. Afterwards the data folder setting and the preferences are left bound to
 /// the play's removed copy (see the top of this file).
 PlayReport Play(const PlayRequest& request);
+/// Plays the level that the game in `app` has just opened (its stage current) up to its result
+/// panel, and leaves the panel open: the coins and saved level reported are those at the result.
+/// The application, the data folder and the preferences stay the caller's.
+PlayReport PlayOpenedLevel(engine::Application& app, const PlayRequest& request);
 /// Plays the level once per choice: the first play picks the first choice and finds the others.
 std::vector<PlayReport> PlayAllChoices(const PlayRequest& request);
 
