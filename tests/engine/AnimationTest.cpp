@@ -472,7 +472,8 @@ TEST_F(AnimationWorld, PartsAreRasterisedAtTheirDrawnSizeOncePerSize) {
   out.Render(world);
   const float base = armTexels();
   ASSERT_GT(base, 0);
-  // 30 times larger: 540 pixels a unit, past the base density of 160.
+  // 30 times larger: 540 pixels a unit, past the base density of 160 (the arm kept in view).
+  fig->object()->transform().SetPosition({-15, -30, 0});
   fig->object()->transform().SetLocalScale({30, 30, 1});
   out.Render(world);
   const float large = armTexels();
@@ -485,6 +486,7 @@ TEST_F(AnimationWorld, PartsAreRasterisedAtTheirDrawnSizeOncePerSize) {
   out.Render(world);
   EXPECT_EQ(SkeletonDrawing::RasterCount(), made);
   // Back at its size it takes its base raster again.
+  fig->object()->transform().SetPosition({0, 0, 0});
   fig->object()->transform().SetLocalScale({1, 1, 1});
   out.Render(world);
   EXPECT_EQ(armTexels(), base);
@@ -496,7 +498,8 @@ TEST_F(AnimationWorld, ALayerOfTheSkeletonDrawsAtItsOwnPlaceAboveTheFigure) {
     "bones": [{"name": "root"}],
     "parts": [{"name": "back", "bone": "root", "shape": "rect", "y": 1, "width": 2, "height": 2, "fill": "#0000ff"},
               {"name": "door", "bone": "root", "shape": "rect", "x": 0.5, "y": 0.5, "width": 1, "height": 1, "fill": "#ff0000",
-               "layer": 1}]})");
+               "layer": 1}],
+    "animations": {}})");
   std::string error;
   auto data = SkeletonData::FromJson(j, "TwoLayers", error);
   ASSERT_TRUE(data) << error;
