@@ -117,19 +117,30 @@ void SkeletonAnimation::OnEnable() {
   if (World* w = world()) w->System<AnimationSystem>().Add(this);
 }
 
-void SkeletonAnimation::Draw(DrawList& list) {
+Skeleton* SkeletonAnimation::DrawableSkeleton() {
   Skeleton* s = skeleton();
-  if (!s) return;
-  if (artSkin_ != s->skinName() || artData_ != &s->data()) {
+  if (s && (artSkin_ != s->skinName() || artData_ != &s->data())) {
     art_.clear();
     artSkin_ = s->skinName();
     artData_ = &s->data();
   }
+  return s;
+}
+
+void SkeletonAnimation::Draw(DrawList& list) {
+  Skeleton* s = DrawableSkeleton();
+  if (!s) return;
   if (auto* ghost = object()->GetComponent<SkeletonGhost>(); ghost && ghost->isActiveAndEnabled())
     for (const auto& g : ghost->ghosts()) SkeletonDrawing::Draw(s->data(), g.parts, list, g.alpha, &art_);
+  DrawLayer(list, 0);
+}
+
+void SkeletonAnimation::DrawLayer(DrawList& list, int layer) {
+  Skeleton* s = DrawableSkeleton();
+  if (!s) return;
   drawScratch_.clear();
   s->CollectDraws(transform().LocalToWorld(), color, drawScratch_);
-  SkeletonDrawing::Draw(s->data(), drawScratch_, list, 1, &art_);
+  SkeletonDrawing::Draw(s->data(), drawScratch_, list, 1, &art_, layer);
 }
 
 STORYBET_REGISTER_COMPONENT(engine::SkeletonAnimation, "SkeletonAnimation")

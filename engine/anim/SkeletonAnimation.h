@@ -84,13 +84,18 @@ class SkeletonAnimation : public Renderer, public ColorTarget {
   /// Re-poses from the current track state without advancing time.
   void RefreshPose();
 
+  /// Draws the parts of layer 0 (with the ghosts of a SkeletonGhost behind them).
   void Draw(DrawList& list) override;
+  /// Draws the current pose's parts of `layer` (a SkeletonLayer renderer's share of the figure).
+  void DrawLayer(DrawList& list, int layer);
 
   void OnCreate() override;
   void OnEnable() override;
 
  private:
   void EnsureLoaded();
+  /// The skeleton, with the part rasters dropped when the skin or data changed.
+  Skeleton* DrawableSkeleton();
   std::string loadedName_;
   bool loadTried_ = false;
   bool initialPlayed_ = false;

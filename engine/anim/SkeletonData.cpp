@@ -257,6 +257,8 @@ std::shared_ptr<const SkeletonData> SkeletonData::FromJson(const Json& json, con
         part.outline = ParsePaint(p, "outline", false);
         part.outlineWidth = Num(p, "outlineWidth", part.outline.none ? 0 : 0.03f);
         if (auto v = p.find("visible"); v != p.end()) part.visible = v->get<bool>();
+        part.layer = static_cast<int>(Num(p, "layer", 0));
+        if (part.layer < 0) throw DataError("a part's layer is 0 or more");
         for (const PaintRef* paint : {&part.fill, &part.outline})
           if (!paint->none && !paint->slot.empty() && !data->palette_.count(paint->slot))
             throw DataError("palette slot '" + paint->slot + "' is not defined");

@@ -11,7 +11,7 @@
 //                 "polygon" | "image", "x": 0, "y": 0, "rotation": 0, "width": 0.5, "height": 0.7,
 //                 "radius": 0.1, "points": [[x, y], ...], "image": "Sprites/x.png",
 //                 "fill": "skin" | "#rrggbb" | null, "outline": "outline" | "#rrggbb" | null,
-//                 "outlineWidth": 0.035, "visible": true}, ... ],      // array order = draw order
+//                 "outlineWidth": 0.035, "visible": true, "layer": 0}, ... ],  // array order = draw order
 //     "skins": { "default": {}, "red": {"palette": {"shirt": "#c03030"}, "show": [..], "hide": [..]} },
 //     "mix": { "default": 0, "pairs": [ {"from": "Walk", "to": "Run", "duration": 0.1} ] },
 //     "animations": { "Walk": { "duration": 0.8, "curve": "linear" | "smooth" | "stepped",
@@ -23,6 +23,9 @@
 // read from assets/skeletons/animations/Name.json ({"animations": {...}}, as above) once per rig.
 // Bone keys are offsets from the rest pose (rotation and translation added, scale multiplied);
 // a key may end with its own curve name. Part colour keys tint the part (white leaves it as drawn).
+// Parts of layer 0 are drawn by the figure's own renderer; parts of a higher layer only by a
+// SkeletonLayer renderer of that layer, so that other figures can be drawn between the layers (a
+// rider between the back and the front of a vehicle).
 #include <map>
 #include <memory>
 #include <optional>
@@ -65,6 +68,7 @@ struct PartData {
   PaintRef outline;
   float outlineWidth = 0;
   bool visible = true;
+  int layer = 0;
 };
 
 struct SkinData {

@@ -1,6 +1,7 @@
 #include "engine/anim/SkeletonDrawing.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -9,6 +10,7 @@
 
 #include "engine/io/Log.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/RasterBudget.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/render/VectorArt.h"
@@ -21,7 +23,10 @@ using PartArt = SkeletonPartArt;
 
 struct ArtCache {
   std::mutex mutex;
-  std::unordered_map<std::string, PartArt> art;
+  std::unordered_map<std::string, PartArt> art;  // base rasters, kept for the run
+  // Finer rasters by key and level, alive while some figure holds them.
+  std::unordered_map<std::string, std::weak_ptr<const Texture>> sized;
+  int rasters = 0;
 };
 ArtCache& Cache() {
   static ArtCache c;
@@ -48,9 +53,14 @@ std::string KeyOf(const PartData& p, Color fill, Color outline) {
   return key;
 }
 
-PartArt Rasterize(const PartData& p, Color fill, Color outline, const std::string& key) {
+float Density(int level) { return SkeletonDrawing::kTexelsPerUnit * std::pow(SkeletonDrawing::kSizeStep, float(level)); }
+
+// The box is the same at every level (its padding is in base texels), so a finer raster replaces
+// a coarser one quad for quad.
+PartArt Rasterize(const PartData& p, Color fill, Color outline, const std::string& key, int level) {
   PartArt art;
   art.resolved = true;
+  art.level = level;
   float minX, minY, maxX, maxY;
   if (p.shape == ShapeKind::Polygon) {
     minX = maxX = p.points[0].x;
@@ -78,7 +88,7 @@ PartArt Rasterize(const PartData& p, Color fill, Color outline, const std::strin
   VectorImage img;
   img.width = art.w;
   img.height = art.h;
-  img.scale = SkeletonDrawing::kTexelsPerUnit;
+  img.scale = Density(level);
   auto toCanvas = [&](Vec2 v) { return Vec2{v.x - art.x0, art.y0 + art.h - v.y}; };
   Shape s;
   Vec2 c = toCanvas({0, 0});
@@ -111,17 +121,55 @@ const PartArt& ArtFor(const PartData& p, Color fill, Color outline) {
   ArtCache& cache = Cache();
   std::lock_guard lock(cache.mutex);
   auto it = cache.art.find(key);
-  if (it == cache.art.end()) it = cache.art.emplace(key, Rasterize(p, fill, outline, key)).first;
+  if (it == cache.art.end()) {
+    it = cache.art.emplace(key, Rasterize(p, fill, outline, key, 0)).first;
+    ++cache.rasters;
+  }
   return it->second;
+}
+
+// The part at `level`, from the cache when some figure still holds that raster.
+PartArt SizedArtFor(const PartData& p, Color fill, Color outline, int level) {
+  const PartArt& base = ArtFor(p, fill, outline);
+  if (level <= 0 || !base.texture) return base;
+  std::string key = KeyOf(p, fill, outline) + "@" + std::to_string(level);
+  ArtCache& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  PartArt art = base;
+  art.level = level;
+  std::weak_ptr<const Texture>& slot = cache.sized[key];
+  if (auto held = slot.lock()) {
+    art.texture = std::move(held);
+    return art;
+  }
+  PartArt made = Rasterize(p, fill, outline, key, level);
+  ++cache.rasters;
+  if (!made.texture) return base;
+  slot = made.texture;
+  return made;
+}
+
+// Moves a figure's raster of one part to the level its drawn size wants. Finer when the part is
+// drawn larger than its raster; coarser only once the raster is more than two steps too fine, so
+// that a size hovering at a step does not raster to and fro.
+void Resize(PartArt& slot, const PartData& p, Color fill, Color outline, float pixelsPerUnit) {
+  const int want = SkeletonDrawing::LevelFor(pixelsPerUnit);
+  if (want == slot.level) return;
+  if (want < slot.level && Density(slot.level) <= pixelsPerUnit * SkeletonDrawing::kSizeStep * SkeletonDrawing::kSizeStep) return;
+  if (!RasterBudget::Available()) return;
+  const auto start = std::chrono::steady_clock::now();
+  slot = SizedArtFor(p, fill, outline, want);
+  RasterBudget::Spend(start);
 }
 
 }  // namespace
 
 void SkeletonDrawing::Draw(const SkeletonData& data, const std::vector<PartDraw>& parts, DrawList& list, float alpha,
-                           std::vector<SkeletonPartArt>* cache) {
+                           std::vector<SkeletonPartArt>* cache, int layer) {
   if (cache && cache->size() != data.parts().size()) cache->assign(data.parts().size(), {});
   for (const PartDraw& d : parts) {
     const PartData& p = data.parts()[d.part];
+    if (p.layer != layer) continue;
     Color tint = d.tint;
     tint.a *= alpha;
     if (tint.a <= 0.001f) continue;
@@ -138,6 +186,10 @@ void SkeletonDrawing::Draw(const SkeletonData& data, const std::vector<PartDraw>
     if (cache) {
       PartArt& slot = (*cache)[d.part];
       if (!slot.resolved) slot = ArtFor(p, d.fill, d.outline);
+      // Device pixels per unit of the part's own frame, along its longer axis.
+      const Affine2D m = list.spaceToDevice() * d.world;
+      const float pixelsPerUnit = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+      if (slot.texture && (slot.level > 0 || pixelsPerUnit > kTexelsPerUnit)) Resize(slot, p, d.fill, d.outline, pixelsPerUnit);
       found = &slot;
     } else {
       found = &ArtFor(p, d.fill, d.outline);
@@ -149,9 +201,21 @@ void SkeletonDrawing::Draw(const SkeletonData& data, const std::vector<PartDraw>
   }
 }
 
+int SkeletonDrawing::LevelFor(float pixelsPerUnit) {
+  int level = 0;
+  while (level < kMaxLevel && Density(level) < pixelsPerUnit) ++level;
+  return level;
+}
+
+int SkeletonDrawing::RasterCount() {
+  std::lock_guard lock(Cache().mutex);
+  return Cache().rasters;
+}
+
 void SkeletonDrawing::ClearCache() {
   std::lock_guard lock(Cache().mutex);
   Cache().art.clear();
+  Cache().sized.clear();
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/io/Log.h"
+#include "engine/render/RasterBudget.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SdlRenderDevice.h"
@@ -98,8 +99,12 @@ WindowFrameSink::WindowFrameSink(SDL_Window* window, Backend backend) : window_(
   if (backend == Backend::Rasterizer) OpenRasterizer();
   // A video driver without a framebuffer of its own (or a refused one) still has SDL's renderers.
   if (!rasterizer_) OpenRenderer();
-  // New art then shows in its first frame without costing it.
-  if (ok()) Sprites::SetRasterizeOnRead(true);
+  // New art then shows in its first frame without costing it, and art drawn larger sharpens over
+  // a few frames instead of stalling one.
+  if (ok()) {
+    Sprites::SetRasterizeOnRead(true);
+    RasterBudget::SetPerFrame(kResizeMillisecondsPerFrame);
+  }
 }
 
 void WindowFrameSink::OpenRasterizer() {
@@ -133,7 +138,10 @@ void WindowFrameSink::OpenRenderer() {
 }
 
 WindowFrameSink::~WindowFrameSink() {
-  if (ok()) Sprites::SetRasterizeOnRead(false);
+  if (ok()) {
+    Sprites::SetRasterizeOnRead(false);
+    RasterBudget::SetPerFrame(-1);
+  }
   device_.reset();  // its textures belong to the renderer
   if (renderer_) SDL_DestroyRenderer(renderer_);
 }

@@ -68,6 +68,8 @@ class WindowFrameSink : public FrameSink {
     Renderer,    // an SDL renderer
     Rasterizer,  // SoftwareRasterizer into the window surface
   };
+  /// Re-rasterising for new sizes a window frame may do (RasterBudget), in milliseconds.
+  static constexpr float kResizeMillisecondsPerFrame = 4;
   explicit WindowFrameSink(SDL_Window* window, Backend backend = Backend::Auto);
   ~WindowFrameSink() override;
   /// False when the window cannot be drawn to (see error()).

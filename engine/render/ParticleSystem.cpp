@@ -109,6 +109,11 @@ void ParticleSystem::Simulate(float dt) {
       if (p.age >= p.lifetime) continue;
       p.velocity += gravity * step;
       p.position += p.velocity * step;
+      if (useFloor && p.position.y < floorY) {
+        // Landed: it stays where it fell and fades there.
+        p.position.y = floorY;
+        p.velocity = {0, 0};
+      }
       particles_[w++] = p;
     }
     particles_.resize(w);

@@ -70,6 +70,10 @@ class ParticleSystem : public Renderer {
   /// Local: particles move with the object. World: they stay where they were emitted.
   SimulationSpace simulationSpace = SimulationSpace::Local;
   SpriteRef sprite{"Builtin/Circle"};
+  /// With useFloor, particles stop on the line y = floorY of the simulation space (the ground a
+  /// burst falls on) and fade there instead of falling on through it.
+  bool useFloor = false;
+  float floorY = 0;
   uint32_t seed = 0;
   bool useUnscaledTime = false;
 
@@ -96,6 +100,8 @@ class ParticleSystem : public Renderer {
     f.Add("maxParticles", &ParticleSystem::maxParticles, [](const int& n) { return Limit(float(n), 100000, "particles"); });
     f.Add("simulationSpace", &ParticleSystem::simulationSpace);
     f.Add("sprite", &ParticleSystem::sprite);
+    f.Add("useFloor", &ParticleSystem::useFloor);
+    f.Add("floorY", &ParticleSystem::floorY);
     f.Add("seed", &ParticleSystem::seed);
     f.Add("useUnscaledTime", &ParticleSystem::useUnscaledTime);
   }

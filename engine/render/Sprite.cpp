@@ -1,11 +1,14 @@
 #include "engine/render/Sprite.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
+#include "engine/render/RasterBudget.h"
 #include "engine/render/Texture.h"
 #include "engine/render/VectorArt.h"
 
@@ -38,9 +41,42 @@ std::shared_ptr<Sprite> Sprite::FromVector(VectorImage image, std::string name, 
   Rect r{0, 0, image.width * s, image.height * s};
   Border b{border.left * s, border.bottom * s, border.right * s, border.top * s};
   auto sprite = std::make_shared<Sprite>(std::move(name), nullptr, r, pivot, pixelsPerUnit * s, b);
+  sprite->source_ = std::make_shared<const VectorImage>(image);
+  sprite->canvasBorder_ = border;
   sprite->pending_ = std::make_unique<VectorImage>(std::move(image));
   sprite->painted_ = false;
   return sprite;
+}
+
+const Sprite& Sprite::ForMagnification(float pixelsPerTexel) const {
+  if (!source_ || pixelsPerTexel <= kSizeStep) return *this;
+  // Past this a texture side would pass 4096 texels; the finest level stands in beyond it.
+  constexpr int kMaxLevel = 6;
+  int want = 1;
+  float step = kSizeStep;
+  while (want < kMaxLevel && step < pixelsPerTexel && std::max(rect_.width, rect_.height) * step * kSizeStep <= 4096) {
+    step *= kSizeStep;
+    ++want;
+  }
+  std::lock_guard lock(sizedMutex_);
+  if (sized_.size() < size_t(want)) sized_.resize(want);
+  std::shared_ptr<const Sprite>& slot = sized_[want - 1];
+  if (!slot && RasterBudget::Available()) {
+    const auto start = std::chrono::steady_clock::now();
+    VectorImage finer = *source_;
+    float factor = 1;
+    for (int i = 0; i < want; ++i) factor *= kSizeStep;
+    finer.scale *= factor;
+    auto made = FromVector(std::move(finer), name_, pixelsPerUnit_ / source_->scale, pivot_, canvasBorder_);
+    if (made) {
+      made->texture();
+      slot = std::move(made);
+    }
+    RasterBudget::Spend(start);
+  }
+  for (int level = want; level >= 1; --level)
+    if (const auto& s = sized_[level - 1]) return *s;
+  return *this;
 }
 
 Sprite::~Sprite() = default;

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
@@ -66,6 +67,14 @@ class Sprite {
   /// Size in world units at scale 1.
   Vec2 size() const { return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_}; }
 
+  /// Ratio between the texel densities of a drawing's finer rasters.
+  static constexpr float kSizeStep = 1.5f;
+  /// The sprite to draw where one of its texels covers `pixelsPerTexel` device pixels: itself, or,
+  /// for a drawing magnified more than kSizeStep, the same drawing rasterised that much finer
+  /// (same size, pivot and borders in world units). A finer raster is made within the frame's
+  /// RasterBudget (until then the finest one made so far stands in) and kept for later draws.
+  const Sprite& ForMagnification(float pixelsPerTexel) const;
+
  private:
   std::string name_;
   mutable std::shared_ptr<const Texture> texture_;
@@ -73,6 +82,11 @@ class Sprite {
   mutable std::unique_ptr<VectorImage> pending_;
   mutable std::once_flag rasterised_;
   mutable std::atomic<bool> painted_{true};
+  /// A drawing's source (kept for its finer rasters) and those rasters, by level from 1.
+  std::shared_ptr<const VectorImage> source_;
+  Border canvasBorder_;
+  mutable std::mutex sizedMutex_;
+  mutable std::vector<std::shared_ptr<const Sprite>> sized_;
   Rect rect_;
   Vec2 pivot_;
   float pixelsPerUnit_;

@@ -1,5 +1,8 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -37,7 +40,12 @@ Rect SpriteRenderer::bounds() const {
 void SpriteRenderer::Draw(DrawList& list) {
   const Sprite* s = sprite.get();
   if (!s) return;
-  if (drawMode == SpriteDrawMode::Simple) list.AddSprite(*s, DrawTransform(), color);
+  if (drawMode == SpriteDrawMode::Simple) {
+    // A drawing shown larger than its raster is drawn from a raster of its drawn size.
+    const Affine2D toDevice = list.spaceToDevice() * DrawTransform();
+    const float pixelsPerTexel = std::max(std::hypot(toDevice.a, toDevice.b), std::hypot(toDevice.c, toDevice.d)) / s->pixelsPerUnit();
+    list.AddSprite(s->ForMagnification(pixelsPerTexel), DrawTransform(), color);
+  }
   else list.AddSpriteRect(*s, DrawTransform(), localRect(), color, drawMode, 1.0f / s->pixelsPerUnit());
 }
 

@@ -26,5 +26,5 @@ engine::TrackEntry AnimalBase::AddAction(const std::string& name, bool loop, flo
 
 void AnimalBase::ExploreBlood(float spaceYBloodExplore) {
   const engine::Vec3 p = transform().position();
-  if (BloodExploreManager* blood = BloodExploreManager::Instance()) blood->ExploreBlood({p.x, p.y + spaceYBloodExplore});
+  if (BloodExploreManager* blood = BloodExploreManager::Instance()) blood->ExploreBlood({p.x, p.y + spaceYBloodExplore}, p.y);
 }

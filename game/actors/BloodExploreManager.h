@@ -1,5 +1,7 @@
 #pragma once
 // Plays blood bursts at a point from the scene's particle pool; each is lent for 3 s of unscaled time.
+#include <optional>
+
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
@@ -20,5 +22,7 @@ class BloodExploreManager : public Singleton<BloodExploreManager> {
   }
 
   /// Plays one burst at (x, y, 0) and returns the member lent; nullptr (logged) without a pool.
-  engine::ParticleSystem* ExploreBlood(engine::Vec2 pointSpawn);
+  /// With `groundY` the drops land on that line (the ground the bleeding figure stands on) rather
+  /// than falling on through the scene.
+  engine::ParticleSystem* ExploreBlood(engine::Vec2 pointSpawn, std::optional<float> groundY = std::nullopt);
 };

@@ -127,7 +127,7 @@ void CharacterBase::SetSortLayerEmojiAndTextLastSibling() {
 
 void CharacterBase::ExploreBlood(float spaceYBloodExplore) {
   const engine::Vec3 p = transform().position();
-  if (BloodExploreManager* blood = BloodExploreManager::Instance()) blood->ExploreBlood({p.x, p.y + spaceYBloodExplore});
+  if (BloodExploreManager* blood = BloodExploreManager::Instance()) blood->ExploreBlood({p.x, p.y + spaceYBloodExplore}, p.y);
 }
 
 void CharacterBase::EffectHit(float spaceYBloodExplore) {

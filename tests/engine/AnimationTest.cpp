@@ -9,11 +9,15 @@
 #include "engine/anim/BoneFollower.h"
 #include "engine/anim/Skeleton.h"
 #include "engine/anim/SkeletonAnimation.h"
+#include "engine/anim/SkeletonDrawing.h"
 #include "engine/anim/SkeletonGhost.h"
+#include "engine/anim/SkeletonLayer.h"
 #include "engine/core/World.h"
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameSinks.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/tween/Tweens.h"
 
 using namespace engine;
@@ -454,6 +458,81 @@ TEST_F(AnimationWorld, FiguresDrawTheirPartsTintedBySkeletonColour) {
   out.Render(world);
   EXPECT_NEAR(at(1.5f, 3.0f).r, 0.0f, 0.05f);
   EXPECT_GT(at(1.5f, 3.0f).b, 0.5f);
+}
+
+TEST_F(AnimationWorld, PartsAreRasterisedAtTheirDrawnSizeOncePerSize) {
+  Camera::CreateMain(world);
+  SkeletonAnimation* fig = MakeFigure();
+  OffscreenRenderer out(320, 180, 1);  // 18 pixels a unit
+  auto armTexels = [&] {               // texels across the arm's texture per device pixel of its length
+    for (const DrawCommand& c : out.frame().list.commands())
+      if (c.texture) return float(c.texture->width());
+    return 0.0f;
+  };
+  out.Render(world);
+  const float base = armTexels();
+  ASSERT_GT(base, 0);
+  // 30 times larger: 540 pixels a unit, past the base density of 160 (the arm kept in view).
+  fig->object()->transform().SetPosition({-15, -30, 0});
+  fig->object()->transform().SetLocalScale({30, 30, 1});
+  out.Render(world);
+  const float large = armTexels();
+  EXPECT_GE(large / base, 540.0f / SkeletonDrawing::kTexelsPerUnit / 1.01f) << "a texel is at most a pixel";
+  EXPECT_LE(large / base, 540.0f / SkeletonDrawing::kTexelsPerUnit * SkeletonDrawing::kSizeStep * 1.01f);
+  // Nothing is rasterised again while the size stays within the step, however often it is drawn.
+  const int made = SkeletonDrawing::RasterCount();
+  fig->object()->transform().SetLocalScale({29, 29, 1});
+  out.Render(world);
+  out.Render(world);
+  EXPECT_EQ(SkeletonDrawing::RasterCount(), made);
+  // Back at its size it takes its base raster again.
+  fig->object()->transform().SetPosition({0, 0, 0});
+  fig->object()->transform().SetLocalScale({1, 1, 1});
+  out.Render(world);
+  EXPECT_EQ(armTexels(), base);
+  EXPECT_EQ(SkeletonDrawing::RasterCount(), made);
+}
+
+TEST_F(AnimationWorld, ALayerOfTheSkeletonDrawsAtItsOwnPlaceAboveTheFigure) {
+  nlohmann::json j = nlohmann::json::parse(R"({
+    "bones": [{"name": "root"}],
+    "parts": [{"name": "back", "bone": "root", "shape": "rect", "y": 1, "width": 2, "height": 2, "fill": "#0000ff"},
+              {"name": "door", "bone": "root", "shape": "rect", "x": 0.5, "y": 0.5, "width": 1, "height": 1, "fill": "#ff0000",
+               "layer": 1}],
+    "animations": {}})");
+  std::string error;
+  auto data = SkeletonData::FromJson(j, "TwoLayers", error);
+  ASSERT_TRUE(data) << error;
+  SkeletonData::Provide("TwoLayers", data);
+  Camera::CreateMain(world)->backgroundColor = {0, 0, 0, 1};
+  SkeletonAnimation* car = MakeFigure("Car");
+  car->SetSkeletonName("TwoLayers");
+  car->sortingOrder = 3;
+  Object* front = world.CreateObject("Front");
+  front->SetParent(car->object());
+  auto* layer = front->AddComponent<SkeletonLayer>();
+  // A rider between the two, made last: without the layer it would draw over the whole car.
+  Object* rider = world.CreateObject("Rider");
+  auto* body = rider->AddComponent<SpriteRenderer>();
+  body->sprite = SpriteRef("Builtin/White");
+  body->color = {0, 1, 0, 1};
+  body->sortingOrder = 4;
+  rider->transform().SetPosition({0.5f, 1, 0});
+  world.Step(1.0f / 60);
+  EXPECT_EQ(layer->sortingOrder, 5) << "two above the car, whose order it follows";
+  OffscreenRenderer out(320, 180, 1);
+  auto at = [&](float wx, float wy) {
+    Vec3 p = Camera::main(world)->WorldToViewportPoint({wx, wy, 0});
+    return out.image().ColorAt(int(p.x * 320), int((1 - p.y) * 180));
+  };
+  out.Render(world);
+  EXPECT_GT(at(0.75f, 0.75f).r, 0.9f) << "the door covers the rider";
+  EXPECT_GT(at(0.5f, 1.3f).g, 0.9f) << "the rider covers the back";
+  EXPECT_GT(at(-0.7f, 1.5f).b, 0.9f);
+  car->object()->SetActive(false);
+  out.Render(world);
+  EXPECT_LT(at(0.75f, 0.75f).r, 0.1f) << "no door without its car";
+  SkeletonData::ClearCache();
 }
 
 // ---------------------------------------------------------------- waiting on entries

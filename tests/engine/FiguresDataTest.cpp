@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationState.h"
+#include "engine/anim/Skeleton.h"
 #include "engine/anim/SkeletonData.h"
 #include "engine/io/Paths.h"
 
@@ -176,4 +178,33 @@ TEST(FiguresData, ASetResolvesAgainstEachRigAndAMissingSetIsNamed) {
   EXPECT_EQ(b->FindAnimation("Wave")->bones.at(0).bone, 2) << "the same set on another rig keeps its own indices";
   EXPECT_FALSE(c);
   EXPECT_EQ(error, "C: animationSet: set 'Gone' not found");
+}
+
+// Stories loop "Sit_Down" on a figure in her seat: every moment of the loop is seated (the hip low,
+// the thighs along the seat), with no standing up between two loops.
+TEST(FiguresData, ALoopedSitDownHoldsTheSeatedPose) {
+  for (const char* kind : {"HumanNormal", "HumanPrincess"}) {
+    SCOPED_TRACE(kind);
+    auto data = SkeletonData::Load(kind);
+    ASSERT_TRUE(data);
+    Skeleton figure(data);
+    AnimationState state;
+    state.SetData(data);
+    const int hip = figure.FindBone("hip"), knee = figure.FindBone("shin_r");
+    figure.UpdateWorldTransform();
+    const float standing = figure.BoneMatrix(hip).ty;
+    state.SetAnimation(0, "Sit_Down", true);
+    float low = 1e9f, high = -1e9f;
+    for (int frame = 0; frame < 300; ++frame) {  // 5 s: two loops and more
+      state.Update(1.0f / 60);
+      state.Apply(figure);
+      figure.UpdateWorldTransform();
+      const float y = figure.BoneMatrix(hip).ty;
+      low = std::min(low, y);
+      high = std::max(high, y);
+      EXPECT_NEAR(figure.BoneMatrix(knee).ty, y, 0.08f) << "thighs along the seat at frame " << frame;
+    }
+    EXPECT_LT(high, standing - 0.3f) << "seated the whole time";
+    EXPECT_LT(high - low, 0.03f) << "breathing, not rising";
+  }
 }

@@ -489,6 +489,31 @@ TEST_F(SpriteLibraryTest, VectorSpriteFromJsonIsRasterisedOnceAndCached) {
   EXPECT_TRUE(PixelIs(img, bx, by, kBlue));
 }
 
+// A drawing shown larger than its raster is drawn from a raster of its drawn size, made once.
+TEST_F(SpriteLibraryTest, ADrawingDrawnLargeIsRasterisedNearItsDrawnSize) {
+  Write("test/Small.json", R"({"size": [10, 10], "pixelsPerUnit": 10,
+    "shapes": [{"type": "circle", "cx": 5, "cy": 5, "r": 4, "fill": "#00ff00"}]})");
+  auto* r = AddSprite({0, 0, 0}, nullptr);
+  r->sprite = SpriteRef("test/Small");
+  auto drawnTexture = [&] {
+    Render();
+    for (const DrawCommand& c : offscreen.frame().list.commands())
+      if (c.texture) return c.texture;
+    return static_cast<const Texture*>(nullptr);
+  };
+  for (float scale : {1.0f, 4.0f}) {
+    SCOPED_TRACE(scale);
+    r->transform().SetLocalScale({scale, scale, 1});
+    const Texture* t = drawnTexture();
+    ASSERT_TRUE(t);
+    const float pixels = 18 * scale;  // its one unit on screen
+    EXPECT_GE(float(t->width()), pixels);
+    EXPECT_LE(float(t->width()), pixels * Sprite::kSizeStep + 1);
+    EXPECT_EQ(drawnTexture(), t) << "the raster of that size is kept";
+  }
+  EXPECT_EQ(Sprites::Get("test/Small")->texture()->width(), 10) << "the sprite itself keeps its own raster";
+}
+
 TEST_F(SpriteLibraryTest, ImageRegionsAndPngsLoadByName) {
   Bitmap sheet(8, 4, PackRGBA(255, 0, 0, 255));
   for (int y = 0; y < 4; ++y)

@@ -163,6 +163,15 @@ TEST_F(CharacterTest, BloodBurstPlaysAboveTheCharacter) {
   EXPECT_TRUE(burst->object()->activeSelf());
   EXPECT_NEAR(burst->transform().position().x, 2, 1e-5);
   EXPECT_NEAR(burst->transform().position().y, 0.3, 1e-5);
+  // The drops land on the ground he stands on (y -1) and lie there; none falls on through it.
+  Frames(40);
+  ASSERT_GT(burst->particleCount(), 0);
+  int landed = 0;
+  for (const auto& drop : burst->particles()) {
+    EXPECT_GE(drop.position.y, -1.0f - 1e-5f);
+    if (drop.position.y <= -1.0f + 1e-5f) ++landed;
+  }
+  EXPECT_GT(landed, 0);
 }
 
 TEST_F(CharacterTest, OperationsOnMissingPartsLogAndDoNothing) {

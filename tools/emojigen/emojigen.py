@@ -4,10 +4,12 @@
 Run by hand after changing a drawing; the JSON it writes is what the game loads."""
 import json
 import os
+import re
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "sprites")
 INK = "#3a2a12"
 YELLOW = "#ffd23f"
+STICKER = "#1c1206"
 
 
 def circle(cx, cy, r, fill=None, outline=None, w=0):
@@ -150,8 +152,59 @@ def heart(cx, cy, s=1.0, fill="#e8304a"):
     return path(d, fill, "#8a1020", max(2, 4 * s))
 
 
+def moved(shape, k=1.0, dx=0.0, dy=0.0):
+    """The shape scaled by k about the canvas centre, then shifted (paths hold absolute pairs)."""
+    def x(v): return round(64 + (v - 64) * k + dx, 2)
+    def y(v): return round(64 + (v - 64) * k + dy, 2)
+    s = dict(shape)
+    t = s["type"]
+    if t == "circle":
+        s.update(cx=x(s["cx"]), cy=y(s["cy"]), r=round(s["r"] * k, 2))
+    elif t == "ellipse":
+        s.update(cx=x(s["cx"]), cy=y(s["cy"]), rx=round(s["rx"] * k, 2), ry=round(s["ry"] * k, 2))
+    elif t == "roundRect":
+        s.update(x=x(s["x"]), y=y(s["y"]), w=round(s["w"] * k, 2), h=round(s["h"] * k, 2), r=round(s["r"] * k, 2))
+    elif t == "polygon":
+        s["points"] = [[x(px), y(py)] for px, py in s["points"]]
+    elif t == "path":
+        nums = iter(re.findall(r"-?\d+(?:\.\d+)?|[A-Za-z]", s["d"]))
+        out = []
+        for tok in nums:
+            if tok.isalpha():
+                out.append(tok)
+            else:
+                out += [f"{x(float(tok)):g}", f"{y(float(next(nums))):g}"]
+        s["d"] = " ".join(out)
+    if "outlineWidth" in s:
+        s["outlineWidth"] = round(s["outlineWidth"] * k, 2)
+    return s
+
+
+def solid(shape):
+    """Opaque art (not a highlight, a blush or a shadow): what the backing follows."""
+    colour = shape.get("fill") or shape.get("outline") or ""
+    return not (len(colour) == 9 and colour[7:] < "c0")
+
+
+def backed(shapes):
+    """Emoji sit on any background (the sun, the moon, the sky): each is drawn a little smaller on a
+    dark border and a soft shadow that follow its outline, so it reads on yellow as on black."""
+    art = [moved(s, 0.9) for s in shapes]
+    back = []
+    for width, colour, dy in ((16, "#00000028", 3), (10, "#00000048", 2), (6, STICKER, 0)):
+        for s in art:
+            if not solid(s):
+                continue
+            b = moved(s, 1.0, 0, dy)
+            if "fill" in b:
+                b["fill"] = colour
+            b.update(outline=colour, outlineWidth=b.get("outlineWidth", 0) + width)
+            back.append(b)
+    return back + art
+
+
 def canvas(shapes):
-    return {"size": [128, 128], "scale": 2, "shapes": shapes}
+    return {"size": [128, 128], "scale": 2, "shapes": backed(shapes)}
 
 
 def coin(cx, cy, r):

@@ -150,6 +150,15 @@ class Rig {
     for (V2& p : pts) p = {p.x * c - p.y * sn, p.x * sn + p.y * c};
     return Poly(name, bone, pts, fill, false, line);
   }
+  // Moves the part added last to just after `after` in the draw order.
+  void DrawAfter(const std::string& after) {
+    json last = parts.back();
+    parts.erase(parts.size() - 1);
+    size_t at = 0;
+    for (size_t i = 0; i < parts.size(); ++i)
+      if (parts[i]["name"] == after) at = i + 1;
+    parts.insert(parts.begin() + static_cast<std::ptrdiff_t>(at), last);
+  }
   void Paint(json& p, const std::string& fill, const char* line) {
     if (fill.empty()) p["fill"] = nullptr;
     else p["fill"] = fill;
@@ -366,6 +375,7 @@ struct Humanoid {
   Attack attack = Attack::Smash;
   std::vector<std::string> names;  // animation names to write (table + stage names)
   std::map<std::string, std::string> aliases;  // extra name -> library motion
+  bool rocky = false;                          // limbs and chest of stacked stones (golems)
 };
 
 // Default palette slots every humanoid uses; kinds override some.
@@ -379,7 +389,8 @@ std::map<std::string, std::string> BasePalette() {
           {"bronze", "#c68a3c"}, {"crest", "#c4302b"}, {"cloth", "#e8e2d0"}, {"gem", "#3fb0e0"},
           {"glove", "#d93030"}, {"beard", "#5a3a22"}, {"fire", "#ffb020"}, {"glass", "#9fd8ef"},
           {"dark", "#222222"}, {"meat", "#a8442f"}, {"bone", "#f3ead8"}, {"can", "#2e9f4c"}, {"mug", "#e3b04b"},
-          {"laser", "#ff3050"}, {"shade", "#111111"}, {"horn", "#efe6cf"}, {"leaf", "#3e9b4f"}};
+          {"laser", "#ff3050"}, {"shade", "#111111"}, {"horn", "#efe6cf"}, {"leaf", "#3e9b4f"}, {"paper", "#f7f4ec"},
+          {"smoke", "#e6e6e6"}};
 }
 
 void BuildHumanoidRig(Rig& r, const Body& b) {
@@ -443,10 +454,18 @@ void HumanoidParts(Rig& r, const Body& b) {
   r.Part("belt", "torso", "rect", tcx * 0.1f, 0.04f, b.torsoW * 1.02f + b.belly, 0.07f, 0, "belt");
   r.Part("neck", "neck", "rect", 0, b.neck * 0.5f, b.limbW * 0.9f, b.neck + 0.06f, 0, "skinDark", true, "");
   LegParts(r, b, "r", false);
-  // Dress, robe or armoured skirt over the legs.
-  r.Poly("dress", "torso", {{-b.torsoW * 0.5f, tl * 0.45f}, {b.torsoW * 0.5f, tl * 0.45f}, {0.3f, -b.thigh - 0.2f},
-                            {-0.32f, -b.thigh - 0.2f}},
+  // Dress: a bodice to the hip and a skirt in two halves that hang from the thighs, so a seated
+  // skirt lies along her lap instead of hanging to the floor. Each half has a straight front and
+  // a back that flares: seated, the front edge is the top of the lap and the back edge drapes over
+  // the knees.
+  r.Poly("dress", "torso", {{-b.torsoW * 0.5f, tl * 0.45f}, {b.torsoW * 0.5f, tl * 0.45f}, {b.torsoW * 0.5f + 0.01f, -0.08f},
+                            {-b.torsoW * 0.5f - 0.01f, -0.08f}},
          "dress", false);
+  for (const char* side : {"l", "r"}) {
+    const float front = b.torsoW * 0.5f + 0.01f, hem = -b.thigh - 0.2f;
+    r.Poly(std::string("dress_skirt_") + side, std::string("thigh_") + side,
+           {{-front, 0.04f}, {front, 0.04f}, {front + 0.02f, hem}, {-0.33f, hem}}, side[0] == 'l' ? "dressDark" : "dress", false);
+  }
   r.Poly("robe", "torso", {{-b.torsoW * 0.55f, tl * 0.9f}, {b.torsoW * 0.55f, tl * 0.9f}, {0.3f, -b.hipY() + 0.12f},
                            {-0.34f, -b.hipY() + 0.12f}},
          "dress", false);
@@ -461,6 +480,10 @@ void HumanoidParts(Rig& r, const Body& b) {
   r.Part("brow", "head", "rect", hr * 0.45f, hr * 1.5f, hr * 0.5f, hr * 0.1f, -6, "hair", true, "");
   r.Part("nose", "head", "ellipse", hr * 0.98f, hr * 0.95f, hr * 0.32f, hr * 0.3f, 0, "skin");
   r.Part("mouth", "head", "roundRect", hr * 0.62f, hr * 0.55f, hr * 0.38f, hr * 0.12f, 0, "mouth", true, "");
+  // Puffs of smoke breathed out, rising from the mouth (shown one after another by "Smoke").
+  for (int i = 0; i < 3; ++i)
+    r.Part("smoke" + std::to_string(i), "head", "ellipse", hr * (1.5f + 0.35f * float(i)), hr * (0.8f + 1.1f * float(i)),
+           0.12f + 0.07f * float(i), 0.09f + 0.05f * float(i), 0, "smoke", false, "");
   r.Part("shades", "head", "roundRect", hr * 0.55f, hr * 1.18f, hr * 0.75f, hr * 0.32f, 0, "shade", false);
   r.Poly("beard", "head", {{hr * 0.95f, hr * 0.75f}, {hr * 0.75f, -hr * 0.45f}, {hr * 0.1f, -hr * 0.2f}, {-hr * 0.3f, hr * 0.7f},
                            {hr * 0.3f, hr * 0.45f}},
@@ -513,7 +536,9 @@ void HumanoidParts(Rig& r, const Body& b) {
   r.Prop("can", "grip_r", "roundRect", 0.02f, 0.06f, 0.1f, 0.17f, 0, "can", 90);
   r.Prop("meat", "grip_r", "ellipse", 0.06f, 0.1f, 0.26f, 0.16f, 60, "meat", 90);
   r.Prop("mirror", "grip_r", "ellipse", 0.06f, 0.16f, 0.2f, 0.26f, 0, "glass", 90);
-  r.Prop("cigarette", "grip_r", "rect", 0.08f, 0.02f, 0.12f, 0.025f, 0, "cloth", 90, "");
+  // A cigarette big enough to read at the figure's size, with a glowing tip.
+  r.Prop("cigarette", "grip_r", "rect", 0.13f, 0.02f, 0.22f, 0.045f, 0, "paper", 90);
+  r.Prop("cigarette_tip", "grip_r", "ellipse", 0.25f, 0.02f, 0.05f, 0.05f, 0, "fire", 90, "");
   r.Part("bomb", "grip_r", "ellipse", 0.08f, 0.02f, 0.22f, 0.22f, 0, "dark", false);
   r.Part("bomb_fuse", "grip_r", "rect", 0.11f, 0.16f, 0.025f, 0.09f, 20, "fire", false, "");
   r.Part("quiver", "torso", "roundRect", -0.2f, tl * 0.55f, 0.12f, 0.5f, 15, "wood", false);
@@ -522,6 +547,42 @@ void HumanoidParts(Rig& r, const Body& b) {
   r.Part("shield_band", "lower_arm_l", "rect", 0.2f, -b.lower * 0.55f, 0.46f, 0.1f, 0, "crest", false, "");
   r.Part("shield_boss", "lower_arm_l", "ellipse", 0.2f, -b.lower * 0.55f, 0.16f, 0.16f, 0, "gold", false);
   (void)tcx;
+}
+
+// Stones over a golem's limbs, chest and brow: each limb reads as a boulder, drawn over the limb
+// it belongs to (so the far limbs stay behind the body) in the limb's own colour slot.
+void RockParts(Rig& r, const Body& b) {
+  struct Limb {
+    const char* bone;
+    float len, width;
+    const char* fill;
+  };
+  for (const char* side : {"l", "r"}) {
+    const std::string s = side, d = s == "l" ? "Dark" : "";
+    for (Limb l : {Limb{"upper_arm_", b.upper, b.limbW * 1.5f, "sleeve"}, Limb{"lower_arm_", b.lower, b.limbW * 1.35f, "skin"},
+                   Limb{"thigh_", b.thigh, b.legW * 1.45f, "pants"}, Limb{"shin_", b.shin, b.legW * 1.35f, "pants"}}) {
+      const std::string bone = l.bone + s;
+      // Limbs hang straight down in the rest pose: the stone's points are offsets below the joint.
+      const float h = l.len, w = l.width * 0.5f;
+      r.Poly("rock_" + bone, bone, {{-w * 0.8f, -h * 0.02f}, {w * 0.7f, -h * 0.06f}, {w, -h * 0.45f}, {w * 0.75f, -h * 0.95f},
+                                    {-w * 0.2f, -h * 1.05f}, {-w * 0.95f, -h * 0.7f}, {-w * 1.05f, -h * 0.3f}},
+             l.fill + d);
+      r.DrawAfter(bone);
+    }
+  }
+  const float tl = b.torso, tw = (b.torsoW + b.belly) * 0.5f;
+  r.Poly("rock_chest", "torso", {{-tw * 0.9f, tl * 0.98f}, {tw * 0.6f, tl * 1.02f}, {tw * 1.05f, tl * 0.7f}, {tw * 0.95f, tl * 0.3f},
+                                 {tw * 0.3f, tl * 0.05f}, {-tw * 0.7f, tl * 0.12f}, {-tw * 1.05f, tl * 0.5f}},
+         "shirt");
+  r.DrawAfter("torso");
+  r.Poly("rock_belly", "torso", {{-tw * 0.5f, tl * 0.42f}, {tw * 0.55f, tl * 0.5f}, {tw * 0.7f, tl * 0.22f}, {tw * 0.1f, tl * 0.08f},
+                                 {-tw * 0.6f, tl * 0.18f}},
+         "shirtDark");
+  r.DrawAfter("rock_chest");
+  const float hr = b.head;
+  r.Poly("rock_brow", "head", {{-hr * 0.6f, hr * 1.5f}, {hr * 1.1f, hr * 1.42f}, {hr * 1.0f, hr * 1.7f}, {-hr * 0.4f, hr * 1.95f}},
+         "skinDark");
+  r.DrawAfter("eye");
 }
 
 // Hip height change when the legs take these offsets: the lower foot stays on the ground.
@@ -665,10 +726,19 @@ std::vector<Anim> HumanMotions(const Humanoid& h) {
     return Pose{{"upper_arm_r", 125}, {"lower_arm_r", 115}, {"hand_r", -20}, {"head", 6 * S(ph)}, {"torso", -10 + 3 * S(ph)},
                 {"upper_arm_l", -10}, {"lower_arm_l", 20}};
   }));
-  add(Sampled("Smoke", 2.0f, 8, [&](float ph) {
+  Anim smoke = Sampled("Smoke", 2.0f, 8, [&](float ph) {
     float up = std::max(0.0f, S(ph));
     return Pose{{"upper_arm_r", 20 + 50 * up}, {"lower_arm_r", 100 + 35 * up}, {"head", 10 * up}, {"torso", 2 * S(ph)}};
-  }).ShowAlways("cigarette"));
+  });
+  smoke.ShowAlways("cigarette").ShowAlways("cigarette_tip");
+  // After the draw (the hand at the mouth at 0.5 s) three puffs rise and fade.
+  for (int i = 0; i < 3; ++i) {
+    const float from = 1.0f + 0.2f * float(i), to = from + 0.6f;
+    const std::string puff = "smoke" + std::to_string(i);
+    smoke.Show(puff, {{0, false}, {from, true}, {to, false}});
+    smoke.Tint(puff, {{0, "#ffffffe0"}, {from, "#ffffffe0"}, {to, "#ffffff00"}});
+  }
+  add(smoke);
   add(Sampled("Idle_Hold_Mirror", 2.0f, 8, [&](float ph) {
     return Pose{{"upper_arm_r", 55}, {"lower_arm_r", 95}, {"hand_r", 10}, {"head", -6 + 4 * S(ph)}, {"torso", 1.5f * S(ph)}};
   }).ShowAlways("mirror"));
@@ -676,7 +746,12 @@ std::vector<Anim> HumanMotions(const Humanoid& h) {
     return Merge(Sit(b), {{"torso", 1.5f * S(ph)}, {"upper_arm_r", 30}, {"lower_arm_r", 40}, {"upper_arm_l", 25}, {"lower_arm_l", 45},
                          {"head", -2 * S(ph)}});
   }));
-  add(Keyed("Sit_Down", 0.6f, {{0, {}}, {0.3f, Merge(Sit(b), {{"torso", -20}, {"hip.y", -0.25f}})}, {0.6f, Merge(Sit(b), {{"upper_arm_r", 30}, {"lower_arm_r", 40}})}}));
+  // Stories loop this on a figure already in her seat: it holds the seated pose and only breathes,
+  // so that no loop stands her up again.
+  add(Sampled("Sit_Down", 2.4f, 8, [&](float ph) {
+    return Merge(Sit(b), {{"torso", 1.2f * S(ph)}, {"head", -1.5f * S(ph)}, {"upper_arm_r", 28}, {"lower_arm_r", 42 + 2 * S(ph)},
+                         {"upper_arm_l", 24}, {"lower_arm_l", 46 - 2 * S(ph)}});
+  }));
   add(Sampled("Sit Down Command", 1.2f, 8, [&](float ph) { return Merge(Sit(b), CommandArm(ph)); }));
   add(Sampled("Typing", 0.5f, 8, [&](float ph) {
     return Merge(Sit(b), {{"torso", -6}, {"head", -8}, {"upper_arm_r", 60}, {"lower_arm_r", 45 + 10 * S(2 * ph)},
@@ -694,8 +769,10 @@ std::vector<Anim> HumanMotions(const Humanoid& h) {
     return rider(ph, {{"torso", -25}, {"head", 20}, {"upper_arm_r", 72}, {"lower_arm_r", 12}, {"upper_arm_l", 68}, {"lower_arm_l", 14},
                       {"thigh_r", 75}, {"shin_r", -95}, {"thigh_l", 70}, {"shin_l", -90}});
   }));
+  // The shins reach a little forward, to the pedals, and the feet stay above the car's sill.
   add(Sampled("Ride_Car", 0.8f, 8, [&](float ph) {
-    return rider(ph, {{"torso", -5}, {"upper_arm_r", 62}, {"lower_arm_r", 28}, {"upper_arm_l", 58}, {"lower_arm_l", 30}});
+    return rider(ph, {{"torso", -5}, {"upper_arm_r", 62}, {"lower_arm_r", 28}, {"upper_arm_l", 58}, {"lower_arm_l", 30},
+                      {"shin_r", -80}, {"shin_l", -78}, {"foot_r", -10}, {"foot_l", -12}});
   }));
   auto horse = [&](float ph, Pose arms) {
     Pose p = rider(ph, arms);
@@ -868,11 +945,27 @@ void WriteHumanoid(const Humanoid& h) {
   for (auto& [k, v] : pal) r.palette[k] = v;
   BuildHumanoidRig(r, h.body);
   HumanoidParts(r, h.body);
+  if (h.rocky) RockParts(r, h.body);
+  // The skirt halves come and go with the dress.
+  auto withSkirt = [](json names) {
+    json out = json::array();
+    for (const json& n : names) {
+      out.push_back(n);
+      if (n == "dress") out.insert(out.end(), {"dress_skirt_l", "dress_skirt_r"});
+    }
+    return out;
+  };
+  const json show = withSkirt(json(h.show));
   for (auto& p : r.parts)
-    for (auto& sh : h.show)
+    for (auto& sh : show)
       if (p["name"] == sh) p.erase("visible");
   r.skins["default"] = json::object();
-  for (auto& [name, skin] : h.skins) r.skins[name] = skin;
+  for (auto& [name, skin] : h.skins) {
+    json s = skin;
+    for (const char* list : {"show", "hide"})
+      if (s.contains(list)) s[list] = withSkirt(s[list]);
+    r.skins[name] = s;
+  }
   r.mix = {{"default", 0}, {"pairs", json::array({{{"from", "Walk"}, {"to", "Run"}, {"duration", 0.1}},
                                                    {{"from", "Run"}, {"to", "Walk"}, {"duration", 0.1}},
                                                    {{"from", "Idle"}, {"to", "Walk"}, {"duration", 0.1}},
@@ -1088,8 +1181,9 @@ void WriteBeast(const Beast& b, const std::vector<std::string>& names) {
 
 // ---------------------------------------------------------------- spider, web, vehicles, hand
 
+// A giant spider: its back stands above a man's waist and its legs span wider than a man is tall.
 void WriteSpider() {
-  Rig r(1.2f);
+  Rig r(2.1f);
   for (auto [k, v] : std::map<std::string, std::string>{{"outline", "#1a1416"}, {"body", "#3c2f3a"}, {"bodyDark", "#2a2029"},
                                                         {"mark", "#c8302c"}, {"eye", "#ff4a3a"}, {"fang", "#efe6cf"}})
     r.palette[k] = v;
@@ -1202,10 +1296,15 @@ void Wheel(Rig& r, const std::string& n, float radius) {
   r.Part(n + "_spoke2", n, "rect", 0, 0, radius * 0.16f, radius * 1.05f, 0, "tyre", true, "");
 }
 
+// The car has an inside: its back (layer 0: the far windows and the seats) is drawn by the car's
+// own renderer, its front (layer 1: the body with its window openings, the glass and the wheels)
+// by a SkeletonLayer drawn above the riders, who sit between the two with their legs behind the
+// doors. The seat bone is where a rider's hip goes; a rider's head clears the roof by a little.
 void WriteCar() {
   Rig r(1);
   for (auto [k, v] : std::map<std::string, std::string>{{"outline", "#22201e"}, {"paint", "#d8332b"}, {"paintDark", "#a82520"},
-                                                        {"glass", "#a8dcf0"}, {"tyre", "#242424"}, {"hub", "#c9cfd6"},
+                                                        {"glass", "#bfe6f5"}, {"interior", "#6f9cb3"}, {"seatCol", "#3b3a42"},
+                                                        {"shine", "#ffffff"}, {"tyre", "#242424"}, {"hub", "#c9cfd6"},
                                                         {"light", "#ffe27a"}, {"back", "#ff6a3a"}})
     r.palette[k] = v;
   float wr = 0.3f;
@@ -1213,17 +1312,50 @@ void WriteCar() {
   r.AddBone("body", "root", 0, wr, 0);
   r.AddBone("wheel_f", "root", 1.0f, wr, 0);
   r.AddBone("wheel_b", "root", -1.0f, wr, 0);
-  r.AddBone("seat", "body", -0.15f, wr + 0.35f, 0);
-  r.Poly("body", "body", {{-1.55f, 0.0f}, {1.6f, 0.0f}, {1.62f, 0.45f}, {0.75f, 0.55f}, {0.35f, 1.05f}, {-0.95f, 1.05f}, {-1.3f, 0.55f},
-                          {-1.58f, 0.5f}},
-         "paint");
-  r.Poly("window_f", "body", {{0.05f, 0.6f}, {0.62f, 0.6f}, {0.3f, 0.95f}, {0.05f, 0.95f}}, "glass");
-  r.Poly("window_b", "body", {{-0.85f, 0.6f}, {-0.1f, 0.6f}, {-0.1f, 0.95f}, {-0.85f, 0.95f}}, "glass");
-  r.Part("stripe", "body", "rect", 0, 0.3f, 3.0f, 0.08f, 0, "paintDark", true, "");
-  r.Part("headlight", "body", "ellipse", 1.52f, 0.35f, 0.14f, 0.16f, 0, "light");
-  r.Part("taillight", "body", "rect", -1.52f, 0.35f, 0.08f, 0.14f, 0, "back");
+  r.AddBone("seat", "body", -0.05f, 0.52f, 0);
+  // Heights in the body's frame (0 is the wheel axle): sill, belt line, window tops, roof.
+  const float sill = -0.26f, belt = 0.62f, top = 1.18f, roof = 1.28f;
+  auto layer1 = [](json& part) -> json& {
+    part["layer"] = 1;
+    return part;
+  };
+  // ---- the back, seen through the windows
+  r.Poly("interior", "body", {{0.95f, belt}, {0.35f, roof}, {-1.05f, roof}, {-1.42f, belt}}, "interior", true, "");
+  r.Part("seat_front", "body", "roundRect", -0.34f, 0.55f, 0.17f, 0.62f, -6, "seatCol", true, "");
+  r.Part("seat_rear", "body", "roundRect", -1.1f, 0.55f, 0.17f, 0.62f, -6, "seatCol", true, "");
+  // ---- the front
+  std::vector<V2> lower = {{-1.6f, 0.02f}};
+  auto arch = [&](float cx) {
+    const float ar = wr + 0.07f;
+    for (int i = 0; i <= 8; ++i) {
+      float a = Rad(180.0f - 22.5f * float(i));
+      lower.push_back({cx + std::cos(a) * ar, std::sin(a) * ar});
+    }
+  };
+  arch(-1.0f);
+  lower.push_back({-0.6f, sill});
+  lower.push_back({0.6f, sill});
+  arch(1.0f);
+  for (V2 v : std::vector<V2>{{1.64f, 0.02f}, {1.66f, 0.42f}, {1.55f, 0.58f}, {0.9f, belt + 0.02f}, {-1.35f, belt}, {-1.6f, 0.5f}})
+    lower.push_back(v);
+  layer1(r.Poly("body", "body", lower, "paint"));
+  layer1(r.Poly("frame", "body", {{0.95f, belt}, {0.35f, roof}, {-1.05f, roof}, {-1.42f, belt}, {-1.27f, belt}, {-0.97f, top},
+                                  {-0.47f, top}, {-0.47f, belt}, {-0.35f, belt}, {-0.35f, top}, {0.28f, top}, {0.8f, belt}},
+                 "paint"));
+  layer1(r.Poly("window_f", "body", {{-0.35f, belt}, {0.8f, belt}, {0.28f, top}, {-0.35f, top}}, "glass", true, ""))["fill"] = "#bfe6f540";
+  layer1(r.Poly("window_b", "body", {{-1.27f, belt}, {-0.47f, belt}, {-0.47f, top}, {-0.97f, top}}, "glass", true, ""))["fill"] = "#bfe6f540";
+  layer1(r.Poly("shine", "body", {{0.42f, belt + 0.06f}, {0.55f, belt + 0.06f}, {0.2f, top - 0.06f}, {0.07f, top - 0.06f}}, "", true, ""))["fill"] =
+      "#ffffff50";
+  layer1(r.Part("stripe", "body", "rect", 0, 0.47f, 3.1f, 0.07f, 0, "paintDark", true, ""));
+  layer1(r.Part("door_line", "body", "rect", -0.41f, 0.2f, 0.025f, 0.84f, 0, "paintDark", true, ""));
+  layer1(r.Part("handle", "body", "roundRect", -0.2f, 0.54f, 0.16f, 0.045f, 0, "paintDark", true, ""));
+  layer1(r.Part("headlight", "body", "ellipse", 1.56f, 0.35f, 0.14f, 0.16f, 0, "light"));
+  layer1(r.Part("taillight", "body", "rect", -1.55f, 0.32f, 0.08f, 0.14f, 0, "back"));
   Wheel(r, "wheel_f", wr);
   Wheel(r, "wheel_b", wr);
+  for (json& part : r.parts)
+    if (part["bone"] == "wheel_f" || part["bone"] == "wheel_b") layer1(part);
+  r.bounds = {-1.9f, -0.1f, 3.8f, 1.8f};
   r.skins["default"] = json::object();
   r.skins["blue"] = {{"palette", {{"paint", "#2f6fd0"}, {"paintDark", "#2456a3"}}}};
   r.skins["yellow"] = {{"palette", {{"paint", "#f0c030"}, {"paintDark", "#c89a1c"}}}};
@@ -1434,7 +1566,18 @@ std::vector<Humanoid> Humanoids() {
     k.push_back(h);
   }
   {
-    Humanoid h{"Golem", bulky};
+    // Heavy stone men, a head taller than a man and twice as broad.
+    Body stone = bulky;
+    stone.s = 1.45f;
+    stone.torsoW = 0.6f;
+    stone.belly = 0.06f;
+    stone.limbW = 0.2f;
+    stone.legW = 0.21f;
+    stone.handR = 0.11f;
+    stone.head = 0.15f;
+    stone.neck = 0.02f;
+    Humanoid h{"Golem", stone};
+    h.rocky = true;
     h.names = {"Dead", "Fall", "Idle", "Run", "Scare", "Walk", "Win", "Attack"};
     h.palette = {{"skin", "#8d8f94"}, {"skinDark", "#6e7075"}, {"shirt", "#9a9ca2"}, {"shirtDark", "#7a7c82"}, {"sleeve", "#9a9ca2"},
                  {"sleeveDark", "#7a7c82"}, {"pants", "#85878d"}, {"pantsDark", "#6a6c72"}, {"shoe", "#6a6c72"}, {"shoeDark", "#55575c"},

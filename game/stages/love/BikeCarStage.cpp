@@ -36,7 +36,8 @@ void BikeCarStage::GirlWalksIntoTheCar(std::function<void()> seated) {
       .AppendCallback([this, seated] {
         if (seated) seated();
         engine::Object* sitter = normalHumanGirl->object();
-        sitter->transform().SetLocalScale({-1, 1, 1});
+        // She sits facing the way the car drives.
+        sitter->transform().SetLocalScale({1, 1, 1});
         if (sitInCar) sitter->SetParent(sitInCar.get());
         normalHumanGirl->SetActionCharacter("Sit_Down", true);
         if (pointSitInCar) sitter->transform().SetLocalPosition(pointSitInCar->transform().localPosition());
