@@ -60,11 +60,7 @@ std::optional<std::filesystem::path> AssetLoader::ResolveAddress(const std::stri
   return std::nullopt;
 }
 
-AssetLoader::AssetLoader(World& world) : world_(world) {
-  // The scratch components parses check fields against are made here, on the main thread, so
-  // that worker parses never take instance ids.
-  SceneFile::Prepare();
-}
+AssetLoader::AssetLoader(World& world) : world_(world) {}
 
 AssetLoader::~AssetLoader() = default;  // each std::async future waits for its worker
 

@@ -48,6 +48,19 @@
 
 class LevelManager;
 
+/// How a walk of a stage idiom looks and sounds (ChapStageBase::WalkStyle); the defaults are the
+/// common walk. Outside the class so that its member defaults are known where the idioms' default
+/// arguments use them.
+struct StageWalkStyle {
+  const char* animation = "Walk";
+  const char* sound = DataGame::walkSound;
+  float volume = 1;
+  /// The looped animation at the mark.
+  const char* idle = "Idle";
+  /// No step sound at all.
+  bool silent = false;
+};
+
 class ChapStageBase : public engine::Component {
  public:
   /// Set while the current step is still running.
@@ -146,16 +159,7 @@ class ChapStageBase : public engine::Component {
   engine::Sequence After(float seconds, std::function<void()> callback);
 
   // ---- the stage idioms
-  /// How a walk looks and sounds; the defaults are the common walk.
-  struct WalkStyle {
-    const char* animation = "Walk";
-    const char* sound = DataGame::walkSound;
-    float volume = 1;
-    /// The looped animation at the mark.
-    const char* idle = "Idle";
-    /// No step sound at all.
-    bool silent = false;
-  };
+  using WalkStyle = StageWalkStyle;
   static WalkStyle Run() { return {"Run", DataGame::runSound, 1, "Idle", false}; }
 
   /// Walk along world x to `x` in `duration` seconds (linear); at the mark the step sound stops,
