@@ -12,13 +12,22 @@ namespace {
 
 const char* kUsage =
     "usage: autoplay --data-dir DIR (--mode MainGame|LifeGame|LoveGame|PhysicsGame --level N | --all)\n"
-    "                (--pick FIELD | --pick-all) [--bet-index I] [--seed S] [--fps F] [--shots DIR]\n";
+    "                (--pick FIELD | --pick-all) [--bet-index I] [--seed S] [--fps F] [--shots DIR]\n"
+    "                [--storyboard DIR] [--story-every SECONDS] [--frames-dir DIR] [--no-staging]\n";
 
 bool ParseInt(const std::string& text, long long low, long long high, int& out) {
   char* end = nullptr;
   const long long v = std::strtoll(text.c_str(), &end, 10);
   if (text.empty() || *end != '\0' || v < low || v > high) return false;
   out = static_cast<int>(v);
+  return true;
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(v >= 0.01 && v <= 3600)) return false;
+  out = v;
   return true;
 }
 
@@ -49,6 +58,8 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
       a.all = true;
     } else if (opt == "--pick-all") {
       a.pickAll = true;
+    } else if (opt == "--no-staging") {
+      a.request.stagingCheck = false;
     } else if (opt == "--help" || opt == "-h") {
       error.clear();
       return false;
@@ -80,6 +91,15 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
       a.request.fps = n;
     } else if (opt == "--shots") {
       a.request.shotsDir = v;
+    } else if (opt == "--storyboard") {
+      a.request.storyboardDir = v;
+    } else if (opt == "--frames-dir") {
+      a.request.framesDir = v;
+    } else if (opt == "--story-every") {
+      double seconds = 0;
+      if (!ParseSeconds(v, seconds))
+        return error = "--story-every needs game seconds from 0.01 to 3600, got '" + v + "'", false;
+      a.request.storyEverySeconds = seconds;
     } else {
       return error = "unknown option " + opt, false;
     }

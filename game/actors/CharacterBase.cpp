@@ -74,8 +74,7 @@ engine::SkeletonAnimation* CharacterBase::FadeSkeleton() const {
 engine::TrackEntry CharacterBase::SetActionCharacter(const std::string& name, bool loop) {
   animAction = name;
   if (name == kDeadName) NoticeDeath();
-  engine::SkeletonAnimation* skeleton = AnimatedSkeleton("SetActionCharacter");
-  return skeleton ? skeleton->SetAnimation(0, name, loop) : engine::TrackEntry();
+  return PlayNow(name, loop, "SetActionCharacter");
 }
 
 engine::TrackEntry CharacterBase::AddActionCharacter(const std::string& name, bool loop, float delay) {
@@ -83,6 +82,16 @@ engine::TrackEntry CharacterBase::AddActionCharacter(const std::string& name, bo
   if (name == kDeadName) NoticeDeath();
   engine::SkeletonAnimation* skeleton = AnimatedSkeleton("AddActionCharacter");
   return skeleton ? skeleton->AddAnimation(0, name, loop, delay) : engine::TrackEntry();
+}
+
+engine::TrackEntry CharacterBase::SetPoseCharacter(const std::string& name, bool loop) {
+  animAction = name;
+  return PlayNow(name, loop, "SetPoseCharacter");
+}
+
+engine::TrackEntry CharacterBase::PlayNow(const std::string& name, bool loop, const char* operation) {
+  engine::SkeletonAnimation* skeleton = AnimatedSkeleton(operation);
+  return skeleton ? skeleton->SetAnimation(0, name, loop) : engine::TrackEntry();
 }
 
 // ---------------------------------------------------------------- bubble

@@ -113,6 +113,9 @@ class CharacterBase : public engine::Component {
   /// Queues `animAction` behind the current entry: delay 0 at its completion (a loop: the end of
   /// its cycle), a positive delay that many seconds after the current entry began.
   virtual engine::TrackEntry AddActionCharacter(const std::string& animAction, bool loop, float delay);
+  /// Plays `animAction` at once as a pose of a living figure: "Dead" played this way (a sleeper
+  /// lying still) raises no death notice, whereas through the two above it is a death.
+  engine::TrackEntry SetPoseCharacter(const std::string& animAction, bool loop);
 
   // ---- bubble (forwarded to emojiAndText)
   virtual void SetEmoji(CharacterEmoji characterEmoji, float duration, float delay);
@@ -158,6 +161,8 @@ class CharacterBase : public engine::Component {
   engine::SkeletonAnimation* FadeSkeleton() const;
   /// skeletonAnimation, or null with a log line naming `operation`.
   engine::SkeletonAnimation* AnimatedSkeleton(const char* operation) const;
+  /// Sets `name` on track 0 of the animated skeleton (warned about under `operation` without one).
+  engine::TrackEntry PlayNow(const std::string& name, bool loop, const char* operation);
   /// emojiAndText, or null with a log line naming `operation`.
   EmojiAndText* Bubble(const char* operation) const;
   void Warn(const std::string& what) const;

@@ -1,8 +1,9 @@
 #pragma once
 // The game-level notice that a character has died, for a driver that reports the deaths of a
 // level in order (the autoplay tool). Raised once per character, by whichever comes first: the
-// death blink starting, "Dead" set or queued on its skeleton, or its physics companion dying.
-// Nothing in the game itself listens.
+// death blink starting, "Dead" set or queued on its skeleton as an action, or its physics
+// companion dying. "Dead" played as a pose (CharacterBase::SetPoseCharacter: a sleeper lying
+// still) is no death. Nothing in the game itself listens.
 #include <functional>
 #include <string>
 #include <utility>

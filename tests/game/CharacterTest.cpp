@@ -202,6 +202,22 @@ TEST_F(CharacterTest, DeathNoticeComesOncePerCharacterWhicheverSignComesFirst) {
   EXPECT_EQ(deaths[1].name, "HumanNormal");
 }
 
+TEST_F(CharacterTest, DeadPlayedAsAPoseIsNoDeathUntilTheFigureReallyDies) {
+  HumanNormal* sleeper = Load();
+  Frames(1);
+  sleeper->SetPoseCharacter(HumanNormal::deadAnim, true);
+  Frames(3);
+  EXPECT_EQ(sleeper->animAction, "Dead");
+  EXPECT_TRUE(deaths.empty()) << "lying still is a pose";
+  sleeper->SetActionCharacter(HumanNormal::idleAnim, true);
+  sleeper->SetPoseCharacter(HumanNormal::deadAnim, true);  // lies down again
+  Frames(1);
+  EXPECT_TRUE(deaths.empty());
+  sleeper->HandleDestroy();
+  ASSERT_EQ(deaths.size(), 1u) << "the death blink is a death, pose or not";
+  EXPECT_EQ(deaths[0].character.get(), sleeper);
+}
+
 class PhysicFigureTest : public CharacterFixture {
  protected:
   void SetUp() override {

@@ -1,7 +1,8 @@
 // Every built level played with each of its choices (the one it allows, in the tutorial) through the autoplay driver, from a new
 // player's data folder: the question, the correct choice, win or lose for each pick, in a "Who Die
 // First ?" level the first death after Play being the correct character's, the saved level and the
-// coins after Next, and no timeout. A row whose level scene is not in the assets yet is skipped.
+// coins after Next, no timeout, and no staging finding outside the allowlist (StagingAllowlist.cpp).
+// A row whose level scene is not in the assets yet is skipped.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "stages/AutoPlayData.h"
+#include "stages/StagingAllowlist.h"
 #include "tools/autoplay/AutoPlay.h"
 
 namespace {
@@ -136,6 +138,8 @@ TEST_P(LevelsTest, EveryChoicePlaysToItsResult) {
       row.onlyCorrectPickable ? std::vector<autoplay::PlayReport>{autoplay::Play(request)} : autoplay::PlayAllChoices(request);
   ASSERT_FALSE(reports.empty());
   EXPECT_FALSE(reports.front().choices.empty());
+  // What the player watches: staged as the allowlist says. Its entries are checked at 60 fps.
+  ExpectStagingAllowed(row.mode, row.level, reports, row.fps == 60);
   for (const autoplay::PlayReport& r : reports) {
     SCOPED_TRACE(r.ToJson().dump());
     ASSERT_FALSE(r.failed()) << r.error;

@@ -38,6 +38,7 @@
 #include "game/core/LoadingManager.h"
 #include "game/ui/CoinManager.h"
 #include "game/ui/PopupBase.h"
+#include "tools/autoplay/Storyboard.h"
 
 namespace fs = std::filesystem;
 
@@ -170,6 +171,8 @@ class Driver {
     PlayIn();
     if (listener_) CharacterDeathNotice::RemoveListener(listener_);
     listener_ = 0;
+    staging_.reset();
+    board_.reset();
     app_.reset();  // the world's end may still save into the copy
   }
 
@@ -221,6 +224,11 @@ class Driver {
     }
     stageStart_ = world().time().time;
     stageStartUnscaled_ = world().time().unscaledTime;
+    played_ = engine::Ref<ChapStageBase>(levels->StageBase());
+    if (req_.stagingCheck)
+      staging_ = std::make_unique<StagingCheck>([this](engine::Object* o) { return CharacterName(played_.get(), o); });
+    if (!req_.storyboardDir.empty() || !req_.framesDir.empty())
+      board_ = std::make_unique<Storyboard>(req_.storyboardDir, req_.framesDir, req_.storyEverySeconds);
     Finish(firstEvent);
   }
 
@@ -228,6 +236,9 @@ class Driver {
   /// the outcome.
   void Finish(size_t firstEvent) {
     Story();
+    watchDone_ = true;
+    if (staging_) report_.staging = staging_->Finish();
+    if (board_) WriteStoryboard();
     report_.events = EventsFrom(firstEvent);
     engine::DeferredSaves::Flush();
     report_.coinsAfter = Coins();
@@ -308,6 +319,7 @@ class Driver {
       return;
     }
     report_.resultTime = world().time().time - stageStart_;
+    watchDone_ = true;  // the result panel covers the level from here
     bool win = false;
     for (auto& b : s->buttonSelects)
       if (b && b->IsResultCorrect()) win = true;
@@ -315,6 +327,7 @@ class Driver {
     AwaitResultAnnounced(win, playedLevel);
     engine::Ref<PopupBase> panel(OpenResultPanel());
     if (panel) StepFor(panel->AnimationLength("Show"));
+    if (board_) board_->CaptureMoment(world(), world().time().time - stageStart_, "result");
     Shot(std::string(ModeGameName(req_.mode)) + "-" + std::to_string(req_.level) + "-" + report_.pick + "-result.png");
     if (panel) NextAndCoins(*panel, engine::Ref<ChapStageBase>(s));
   }
@@ -356,6 +369,8 @@ class Driver {
 
   void OnDeath(const CharacterDeathNotice::Death& d) {
     ChapStageBase* stage = LevelManager::instance ? LevelManager::instance->StageBase() : nullptr;
+    // Only the played level's: after Next the following level opens and its story starts.
+    if (!played_ || stage != played_.get()) return;
     Death death;
     // A physics figure's notice may come from its body's object: the character names it.
     engine::Object* who = d.character ? d.character->object() : d.object.get();
@@ -363,6 +378,38 @@ class Driver {
     death.time = d.time - stageStart_;
     death.afterPlay = playTime_ >= 0 && d.time >= playTime_;
     report_.deaths.push_back(death);
+    if (!watching_ || watchDone_) return;
+    if (staging_ && who) staging_->ObserveDeath(world(), who, death.time);
+    if (board_) pendingMoments_.push_back("death: " + death.field);
+  }
+
+  /// What the player sees of the played level this frame, from the loading screen closing to the
+  /// result: the staging check and the storyboard.
+  void Watch() {
+    if (watchDone_ || !played_ || (!staging_ && !board_)) return;
+    if (!watching_) {
+      if (LoadingManager::instance && LoadingManager::instance->IsLoading()) return;
+      watching_ = true;
+    }
+    const double t = world().time().time - stageStart_;
+    if (staging_) staging_->Observe(world(), t, played_->isQuesting);
+    if (!board_) return;
+    for (const std::string& label : pendingMoments_) board_->CaptureMoment(world(), t, label);
+    pendingMoments_.clear();
+    if (board_->Due(t))
+      board_->Capture(world(), t, played_->isQuesting ? "question" : playTime_ >= 0 ? "after Play" : "story");
+  }
+
+  void WriteStoryboard() {
+    const std::string prefix = std::string(ModeGameName(req_.mode)) + "-" + std::to_string(req_.level) + "-" +
+                               (report_.pick.empty() ? "none" : report_.pick);
+    std::string title = std::string(ModeGameName(req_.mode)) + " " + std::to_string(req_.level) + "   pick " +
+                        (report_.pick.empty() ? "-" : report_.pick) + "   " + report_.result;
+    char times[96];
+    std::snprintf(times, sizeof times, "   question %.2f s   Play %.2f s   result %.2f s", report_.questionTime,
+                  report_.playTime, report_.resultTime);
+    std::string error;
+    if (!board_->Write(prefix, title + times, error)) engine::Log::Error("autoplay: storyboard: " + error);
   }
 
   int Coins() const {
@@ -380,6 +427,7 @@ class Driver {
     ++frames_;
     stage = LevelManager::instance ? LevelManager::instance->StageBase() : nullptr;
     if (questing && playTime_ < 0 && stage && !stage->isQuesting) playTime_ = world().time().time;
+    Watch();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
@@ -426,6 +474,14 @@ class Driver {
   double stageStart_ = 0;
   double stageStartUnscaled_ = 0;
   double playTime_ = -1;
+  /// The level played, once loaded.
+  engine::Ref<ChapStageBase> played_;
+  std::unique_ptr<StagingCheck> staging_;
+  std::unique_ptr<Storyboard> board_;
+  /// The loading screen has closed on the played level; the result has come.
+  bool watching_ = false, watchDone_ = false;
+  /// Storyboard moments noticed during a frame, taken once it is drawn.
+  std::vector<std::string> pendingMoments_;
 };
 
 }  // namespace
@@ -455,6 +511,9 @@ nlohmann::json PlayReport::ToJson() const {
   j["result"] = result;
   j["deaths"] = nlohmann::json::array();
   for (auto& d : deaths) j["deaths"].push_back({{"field", d.field}, {"time", d.time}, {"afterPlay", d.afterPlay}});
+  j["staging"] = nlohmann::json::array();
+  for (auto& f : staging)
+    j["staging"].push_back({{"kind", f.kind}, {"time", f.time}, {"duration", f.duration}, {"who", f.who}, {"with", f.with}});
   j["events"] = events;
   j["questionTime"] = questionTime;
   j["playTime"] = playTime;

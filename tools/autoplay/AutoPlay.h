@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/core/ModeGame.h"
+#include "tools/autoplay/StagingCheck.h"
 
 namespace autoplay {
 
@@ -35,6 +36,14 @@ struct PlayRequest {
   std::filesystem::path dataDir;
   /// Where the question and result screenshots go; empty writes none.
   std::filesystem::path shotsDir;
+  /// Where the play's storyboard goes; empty writes none.
+  std::filesystem::path storyboardDir;
+  /// Where the storyboard's frames go full size, one file each; empty writes none.
+  std::filesystem::path framesDir;
+  /// Game seconds between storyboard frames; 0 fits the story in about 24 frames.
+  double storyEverySeconds = 0;
+  /// Runs the staging check (off only to measure what it costs).
+  bool stagingCheck = true;
   /// Game seconds allowed for the question, and again for the result after Play.
   double timeoutSeconds = 300;
 };
@@ -60,7 +69,10 @@ struct PlayReport {
   int bet = 0;
   /// "win", "lose", "timeout", or "error" when the play could not run (see error).
   std::string result;
+  /// The deaths of the played level, in order.
   std::vector<Death> deaths;
+  /// What the player could not see as staged (see StagingCheck.h), by first time.
+  std::vector<StagingFinding> staging;
   std::vector<std::string> events;
   /// Game seconds from the stage's first frame; -1 when it did not happen.
   double questionTime = -1;

@@ -51,7 +51,7 @@ engine::Routine LifeStoryChap1Stage5::RunStep() {
   switch (stepAction) {
     case StepAction::Step1:  // the party
       flipCorotine = StartRoutine(FlipCorotine(Ref<engine::Object>(neighbour->object())));
-      sleeper->SetActionCharacter(HumanNormal::deadAnim, true);  // lying still, asleep
+      sleeper->SetPoseCharacter(HumanNormal::deadAnim, true);  // lying still, asleep: no death
       neighbour->SetActionCharacter(HumanNormal::jumpStartAnim, true);
       neighbour->TurnOnEmoji(CharacterEmoji::GetHight, 0);
       After(2, EndStep());
@@ -95,7 +95,7 @@ engine::Routine LifeStoryChap1Stage5::RunStep() {
           .AppendCallback([this] {
             if (soundWalk) soundWalk->Pause();
             if (!normalHumanLeft) return;
-            normalHumanLeft->SetActionCharacter(HumanNormal::deadAnim, true);  // lies down again
+            normalHumanLeft->SetPoseCharacter(HumanNormal::deadAnim, true);  // lies down again: no death
             Face(*normalHumanLeft, 1);
             if (rest) rest->SetActive(true);
             normalHumanLeft->TurnOffEmoji(true);
