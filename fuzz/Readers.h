@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -25,11 +26,17 @@
 #include "engine/io/Paths.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/SceneFile.h"
+#include "game/core/ChapStageBase.h"
 #include "game/core/InformationProject.h"
+#include "game/core/LevelManager.h"
+#include "tools/autoplay/AutoPlay.h"
 
 namespace storybet_fuzz {
 
 enum class Verdict { Refused, Accepted, InvalidAccepted };
+
+/// Frames an accepted scene runs for (at 30 per second): past the first steps of every story.
+constexpr int kSceneFrames = 120;
 
 namespace detail {
 
@@ -75,33 +82,64 @@ inline std::string ReadAll(const std::filesystem::path& p) {
 
 }  // namespace detail
 
+/// The errors as the autoplay driver's report writes them, read back: a refusal must come out of
+/// every writer of error texts as the same text.
+inline bool ErrorsSurviveTheReport(const std::vector<std::string>& errors) {
+  autoplay::PlayReport report;
+  report.result = "error";
+  for (const std::string& e : errors) report.error += (report.error.empty() ? "" : "; ") + e;
+  std::string strict;
+  try {
+    strict = report.ToJson().dump();
+  } catch (const std::exception&) {
+    return false;
+  }
+  const nlohmann::json line = nlohmann::json::parse(report.ToLine(), nullptr, false);
+  return !line.is_discarded() && line.value("error", std::string()) == report.error;
+}
+
 /// Parses the text as a scene file; an accepted one is built into a world and run for a few
-/// frames, as a level is. Accepted files whose building or running logs an error (a body outside
-/// the world, a picture that cannot be drawn) were not fit to accept.
-inline Verdict FeedScene(std::string_view text) {
+/// seconds of game time. A level (a root with a stage) is opened as the level manager opens it:
+/// made under the manager's object, then its stage activated and started, so its story runs.
+/// Accepted files whose building or running logs an error (a body outside the world, a picture
+/// that cannot be drawn, a story that cannot run) were not fit to accept.
+/// `after` (tests) sees the world once it has run.
+inline Verdict FeedScene(std::string_view text, const std::function<void(engine::World&)>& after = {}) {
   detail::Scratch();
   detail::ErrorCount log;
-  engine::SceneFile::Prepare();
   std::vector<std::string> errors;
   auto scene = engine::SceneFile::Parse(text, "fuzz.json", errors);
-  if (!scene) return Verdict::Refused;
+  if (!scene) return ErrorsSurviveTheReport(errors) ? Verdict::Refused : Verdict::InvalidAccepted;
   engine::World world;
-  const engine::SceneLoadResult result = engine::SceneFile::Build(*scene, world);
-  if (!result.ok()) return Verdict::Refused;  // e.g. the file expands past the object bound
-  engine::Log::SetEnabled(true);               // a game manager in the file may turn it off
-  for (int i = 0; i < 3; ++i) world.Step(1.0f / 60.0f);
+  engine::Object* holder = world.CreateObject("LevelManager");
+  const engine::SceneLoadResult result = engine::SceneFile::Build(*scene, world, holder);
+  if (!result.ok()) {  // e.g. the file expands past the object bound
+    return ErrorsSurviveTheReport(result.errors) ? Verdict::Refused : Verdict::InvalidAccepted;
+  }
+  engine::Log::SetEnabled(true);  // a game manager in the file may turn it off
+  for (const engine::Ref<engine::Object>& root : result.roots) {
+    ChapStageBase* stage = root ? root->GetComponent<ChapStageBase>() : nullptr;
+    if (!stage) continue;
+    LevelManager* levels = holder->AddComponent<LevelManager>();
+    levels->StageBase(stage);
+    levels->SetDataStartStage();
+    break;
+  }
+  for (int i = 0; i < kSceneFrames && log.count() == 0; ++i) world.Step(1.0f / 30.0f);
+  if (after) after(world);
   return log.count() == 0 ? Verdict::Accepted : Verdict::InvalidAccepted;
 }
 
 /// Parses the text as the settings record. An accepted record must survive its own write and
-/// read back unchanged, and a refused one must come back as the defaults.
+/// read back unchanged, and a refused one must come back as the defaults, its errors as text.
 inline Verdict FeedSettings(std::string_view text) {
   using Traits = engine::FieldTraits<InformationProject>;
   std::vector<std::string> errors;
   const InformationProject p = InformationProject::Parse(text, "fuzz.json", errors);
   if (!errors.empty())
-    return Traits::Write(p) == Traits::Write(InformationProject::Defaults()) ? Verdict::Refused
-                                                                             : Verdict::InvalidAccepted;
+    return Traits::Write(p) == Traits::Write(InformationProject::Defaults()) && ErrorsSurviveTheReport(errors)
+               ? Verdict::Refused
+               : Verdict::InvalidAccepted;
   std::vector<std::string> again;
   const InformationProject q = InformationProject::Parse(Traits::Write(p).dump(), "again.json", again);
   return again.empty() && Traits::Write(q) == Traits::Write(p) ? Verdict::Accepted : Verdict::InvalidAccepted;
@@ -131,7 +169,14 @@ inline Verdict FeedPrefs(std::string_view text) {
 
 /// For the drivers: an input the reader should have refused is kept in the folder named by
 /// STORYBET_FUZZ_INVALID (one file per distinct input), for the script to count and show.
+/// With STORYBET_FUZZ_VERDICTS set, every verdict is also appended to that file as one line
+/// ("refused", "accepted", "invalid"), for runs over a folder of prepared files.
 inline void Report(Verdict verdict, const uint8_t* data, size_t size) {
+  if (const char* verdicts = std::getenv("STORYBET_FUZZ_VERDICTS")) {
+    std::ofstream(verdicts, std::ios::app) << (verdict == Verdict::Refused    ? "refused\n"
+                                               : verdict == Verdict::Accepted ? "accepted\n"
+                                                                              : "invalid\n");
+  }
   if (verdict != Verdict::InvalidAccepted) return;
   const char* folder = std::getenv("STORYBET_FUZZ_INVALID");
   if (!folder) return;

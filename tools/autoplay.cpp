@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
     std::vector<autoplay::PlayReport> reports =
         args.pickAll ? autoplay::PlayAllChoices(r) : std::vector<autoplay::PlayReport>{autoplay::Play(r)};
     for (const autoplay::PlayReport& report : reports) {
-      std::printf("%s\n", report.ToJson().dump().c_str());
+      std::printf("%s\n", report.ToLine().c_str());
       std::fflush(stdout);
       if (!report.error.empty())
         std::fprintf(stderr, "autoplay: %s %d: %s\n", ModeGameName(report.mode), report.level, report.error.c_str());

@@ -39,6 +39,11 @@ const AnimatorController* Animator::runtimeController() {
   return ctrl_.get();
 }
 
+std::string Animator::CheckUpdateMode(const std::string& mode) {
+  if (mode == "Normal" || mode == "UnscaledTime" || mode == "Unscaled") return {};
+  return "expected an update mode \"Normal\" or \"UnscaledTime\", found \"" + mode + "\"";
+}
+
 AnimatorUpdateMode Animator::updateModeValue() const {
   return (updateMode == "UnscaledTime" || updateMode == "Unscaled") ? AnimatorUpdateMode::UnscaledTime
                                                                     : AnimatorUpdateMode::Normal;

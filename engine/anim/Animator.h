@@ -38,7 +38,7 @@ class Animator : public Component {
   template <class Self>
   static void DescribeFields(FieldList<Self>& f) {
     f.Add("controller", &Animator::controller);
-    f.Add("updateMode", &Animator::updateMode);
+    f.Add("updateMode", &Animator::updateMode, CheckUpdateMode);
     f.Add("speed", &Animator::speed);
   }
 
@@ -47,6 +47,8 @@ class Animator : public Component {
   const AnimatorController* runtimeController();
 
   AnimatorUpdateMode updateModeValue() const;
+  /// Why a file's update mode is refused: a misspelt one would silently mean game time.
+  static std::string CheckUpdateMode(const std::string& mode);
   void SetUpdateMode(AnimatorUpdateMode mode) {
     updateMode = mode == AnimatorUpdateMode::UnscaledTime ? "UnscaledTime" : "Normal";
   }

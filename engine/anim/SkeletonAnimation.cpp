@@ -145,4 +145,17 @@ void SkeletonAnimation::DrawLayer(DrawList& list, int layer) {
 
 STORYBET_REGISTER_COMPONENT(engine::SkeletonAnimation, "SkeletonAnimation")
 
+void SkeletonAnimation::CheckEntry(const Json& fields, ReadContext& ctx) {
+  const auto kind = fields.find("skeletonName");
+  const auto name = fields.find("animationName");
+  if (name == fields.end() || !name->is_string() || name->get_ref<const std::string&>().empty()) return;
+  // Without a figure there is nothing to check against; a figure that does not exist or cannot be
+  // read is refused by its own field or when it is first drawn.
+  if (kind == fields.end() || !kind->is_string() || !SkeletonData::Known(kind->get<std::string>())) return;
+  const std::shared_ptr<const SkeletonData> data = SkeletonData::Load(kind->get<std::string>());
+  if (!data || data->FindAnimation(name->get<std::string>())) return;
+  ReadContext::Scope at(ctx, "animationName");
+  ctx.Error("the figure \"" + kind->get<std::string>() + "\" has no animation \"" + name->get<std::string>() + "\"");
+}
+
 }  // namespace engine

@@ -43,6 +43,8 @@ class SkeletonAnimation : public Renderer, public ColorTarget {
     f.Add("timeScale", &SkeletonAnimation::timeScale);
     f.Add("color", &SkeletonAnimation::color);
   }
+  /// An "animationName" must be one of its figure's animations.
+  static void CheckEntry(const Json& fields, ReadContext& ctx);
 
   SkeletonAnimation();
   ~SkeletonAnimation() override;

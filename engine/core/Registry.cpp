@@ -7,50 +7,6 @@
 
 namespace engine {
 
-void ReadContext::Error(const std::string& message) {
-  ++errorCount_;
-  if (errors_) errors_->push_back(file_ + ": " + (pointer_.empty() ? "/" : pointer_) + ": " + message);
-}
-
-std::string ReadContext::Escape(const std::string& token) {
-  std::string out;
-  for (char c : token) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
-}
-
-void ReadContext::DeferReference(std::string name, Resolver resolve) {
-  deferred_.push_back({std::move(name), pointer_, std::move(resolve)});
-}
-
-bool detail::ReadFloatArray(const Json& v, float* out, size_t minCount, size_t maxCount, ReadContext& ctx,
-                            const char* what) {
-  if (!v.is_array() || v.size() < minCount || v.size() > maxCount) {
-    ctx.Error(std::string("expected ") + what + ", found " + (v.is_array() ? "an array of " + std::to_string(v.size()) : std::string(v.type_name())));
-    return false;
-  }
-  for (size_t i = 0; i < v.size(); ++i) {
-    ReadContext::Scope s(ctx, std::to_string(i));
-    if (!ReadFloat(v[i], out[i], ctx)) return false;
-  }
-  return true;
-}
-
-bool FieldTraits<Color>::Read(const Json& v, Color& out, ReadContext& ctx) {
-  if (v.is_string()) {
-    if (Color::FromHex(v.get<std::string>().c_str(), out)) return true;
-    ctx.Error("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + v.get<std::string>() + "\"");
-    return false;
-  }
-  float f[4] = {1, 1, 1, 1};
-  if (!detail::ReadFloatArray(v, f, 3, 4, ctx, "a colour [r, g, b] or [r, g, b, a] or \"#rrggbb\"")) return false;
-  out = {f[0], f[1], f[2], f[3]};
-  return true;
-}
-
 Registry& Registry::Instance() {
   static Registry r;
   return r;
@@ -84,18 +40,34 @@ std::vector<const TypeInfo*> Registry::All() const {
   return out;
 }
 
-void Registry::ReadFields(const TypeInfo& info, Component& c, const Json& obj, ReadContext& ctx) {
-  void* self = info.cast(&c);
+namespace {
+// Runs `use` on each field entry of a component's object ("type" skipped) at its pointer; an
+// entry the type has no field for is an error. False when any entry failed.
+template <class Use>
+bool EachField(const TypeInfo& info, const Json& obj, ReadContext& ctx, Use&& use) {
+  bool ok = true;
   for (auto it = obj.begin(); it != obj.end(); ++it) {
     if (it.key() == "type") continue;
     ReadContext::Scope s(ctx, it.key());
     const FieldDesc* f = info.FindField(it.key());
-    if (!f) {
-      ctx.Error("unknown field '" + it.key() + "' of " + info.name);
-      continue;
-    }
-    f->read(self, it.value(), ctx);
+    if (!f) ctx.Error("unknown field '" + it.key() + "' of " + info.name);
+    ok = f && use(*f, it.value()) && ok;
   }
+  return ok;
+}
+}  // namespace
+
+void Registry::ReadFields(const TypeInfo& info, Component& c, const Json& obj, ReadContext& ctx) {
+  void* self = info.cast(&c);
+  EachField(info, obj, ctx, [&](const FieldDesc& f, const Json& v) { return f.read(self, v, ctx); });
+}
+
+bool Registry::ValidateFields(const TypeInfo& info, const Json& obj, ReadContext& ctx) {
+  const bool checking = ctx.checking();
+  ctx.SetChecking(true);
+  const bool ok = EachField(info, obj, ctx, [&](const FieldDesc& f, const Json& v) { return f.validate(v, ctx); });
+  ctx.SetChecking(checking);
+  return ok;
 }
 
 Json Registry::WriteFields(const TypeInfo& info, const Component& c) {

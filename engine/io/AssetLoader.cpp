@@ -55,9 +55,6 @@ std::optional<std::filesystem::path> AssetLoader::ResolveAddress(const std::stri
 }
 
 AssetLoader::AssetLoader(World& world) : world_(world) {
-  // The scratch components parses check fields against are made here, on the main thread, so
-  // that worker parses never take instance ids.
-  SceneFile::Prepare();
   SdkDispatcher::Of(world_);  // the queue completions come back through
 }
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/Registry.h"
+#include "engine/core/ReadContext.h"
 
 namespace engine {
 
@@ -36,7 +36,8 @@ class TrackingSax {
     // The library's message less its error id ("[json.exception.parse_error.101] ").
     std::string what = e.what();
     size_t close = what.find("] ");
-    Fail(close == std::string::npos ? what : what.substr(close + 2));
+    // Its "last read" quotes the raw bytes, which may be anything.
+    Fail(JsonText::Printable(close == std::string::npos ? what : what.substr(close + 2)));
     return false;
   }
 
@@ -92,7 +93,45 @@ class TrackingSax {
   JsonText::Problem problem_;
 };
 
+// The length of the well-formed UTF-8 character at the start of `s` (RFC 3629: no overlong
+// forms, no surrogates, nothing past U+10FFFF), or 0.
+size_t CharacterLength(std::string_view s) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char b = byte(0);
+  if (b < 0x80) return 1;
+  size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xbf;  // the range of the second byte
+  if (b >= 0xc2 && b <= 0xdf) n = 2;
+  else if (b >= 0xe0 && b <= 0xef) n = 3, lo = b == 0xe0 ? 0xa0 : 0x80, hi = b == 0xed ? 0x9f : 0xbf;
+  else if (b >= 0xf0 && b <= 0xf4) n = 4, lo = b == 0xf0 ? 0x90 : 0x80, hi = b == 0xf4 ? 0x8f : 0xbf;
+  else return 0;
+  if (s.size() < n || byte(1) < lo || byte(1) > hi) return 0;
+  for (size_t i = 2; i < n; ++i)
+    if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
+  return n;
+}
+
 }  // namespace
+
+std::string JsonText::Printable(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  while (!bytes.empty()) {
+    const unsigned char b = static_cast<unsigned char>(bytes.front());
+    const size_t n = CharacterLength(bytes);
+    if (n == 0 || (b < 0x20 && b != '\t') || b == 0x7f) {
+      static const char* const kHex = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+      bytes.remove_prefix(1);
+      continue;
+    }
+    out.append(bytes.substr(0, n));
+    bytes.remove_prefix(n);
+  }
+  return out;
+}
 
 std::optional<Json> JsonText::Parse(std::string_view text, Problem& problem) {
   Json root;

@@ -25,6 +25,11 @@ class JsonText {
   /// The parsed document, or none with `problem` set: a syntax error (with line and column), a
   /// number out of range (1e400, a 400-digit integer), nesting past kMaxDepth.
   static std::optional<nlohmann::json> Parse(std::string_view text, Problem& problem);
+
+  /// `bytes` as text any JSON writer or terminal takes: valid UTF-8 stays as it is, every byte
+  /// that is not part of a well-formed character and every control character but a tab becomes
+  /// "\xNN". Error texts quote file contents through it.
+  static std::string Printable(std::string_view bytes);
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/io/Log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace engine {
@@ -40,9 +42,15 @@ void Log::SetQuiet(bool q) {
   State().quiet = q;
 }
 void Log::SetFile(const std::string& path) {
-  std::lock_guard lock(State().mutex);
-  if (State().file) std::fclose(State().file);
-  State().file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+  std::string failure;
+  {
+    std::lock_guard lock(State().mutex);
+    if (State().file) std::fclose(State().file);
+    State().file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    if (!path.empty() && !State().file) failure = std::strerror(errno);
+  }
+  // Said on stderr and to the sink, the outputs that are left.
+  if (!failure.empty()) Error("cannot open the log file '" + path + "' (" + failure + "); no lines are kept in a file");
 }
 void Log::SetSink(std::function<void(Level, const std::string&)> sink) {
   std::lock_guard lock(State().mutex);

@@ -13,7 +13,8 @@ class Log {
   enum class Level { Info, Warning, Error };
   static void SetEnabled(bool enabled);
   static bool enabled();
-  /// Appends to this file from now on; an empty path stops file output.
+  /// Appends to this file from now on; an empty path stops file output. A file that cannot be
+  /// opened is reported as an error line (on stderr and to the sink).
   static void SetFile(const std::string& path);
   /// Silences stderr (tests); the file and the sink still receive lines.
   static void SetQuiet(bool quiet);

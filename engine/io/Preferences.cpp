@@ -341,8 +341,11 @@ bool WriteStore() {
   const fs::path bak = WithSuffix(s.file, ".bak");
   std::error_code ec;
   if (text == s.written && fs::exists(fs::symlink_status(s.file, ec))) return true;
-  if (s.file.has_parent_path()) fs::create_directories(s.file.parent_path(), ec);
   std::string error;
+  if (!MakeFolder(s.file.parent_path(), error)) {
+    Log::Error("Preferences: " + error + "; nothing saved");
+    return false;
+  }
   if (!WriteFileSynced(tmp, text, error)) {
     Log::Error("Preferences: cannot write '" + tmp.string() + "' (" + error + "); nothing saved");
     fs::remove(tmp, ec);

@@ -37,18 +37,20 @@
 // error inside a prefab reads "<file>: <pointer of the entry>/prefab: <prefab file>: <pointer>:
 // <message>", so it names both files.
 //
-// Loading has two halves. Parse turns text into a validated SceneDesc without touching any World,
-// so it may run on a worker thread. Build makes the objects on the main thread, inside one
-// World batch: every object and component exists and every reference is resolved before the
+// Loading has two halves. Parse (SceneParser.cpp) turns text into a validated SceneDesc without
+// touching any World or making any component (each value is checked by its field's validate), so
+// it may run on any thread, several at once. Build (SceneBuilder.cpp) makes the objects on the
+// main thread, inside one World batch: every object and component exists and every reference is resolved before the
 // first creation hook runs, and hooks then run in file order. Every problem is reported as
 // "<file>: <JSON pointer>: <message>"; a file with any problem builds nothing.
 //
 // A problem is also any value its field cannot hold: a parser error of any kind (syntax, a number
 // such as 1e400 or a 400-digit integer), values nested deeper than JsonText::kMaxDepth anywhere, a
 // number beyond its field's type (float range, int32 range, no infinities), an enumeration value
-// that does not exist, a sprite, audio clip, sorting layer or prefab that does not resolve, a value
-// a field refuses (a negative drag, a particle count past its bound), a position farther than a
-// million units from the origin.
+// that does not exist, a tag that is not listed (Tags.h), a sprite, audio clip, sorting layer or
+// prefab that does not resolve, a value a field refuses (a negative drag, a particle count past
+// its bound, a choice area that cannot be tapped, an animation its figure does not have), a
+// position farther than a million units from the origin.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -148,11 +150,6 @@ class SceneFile {
 
   /// Scene JSON for these objects and their subtrees (fields through the registry).
   static nlohmann::json Write(const std::vector<const Object*>& roots);
-
-  /// Makes the scratch components Parse checks field values against, for every registered type.
-  /// Call once on the main thread before parsing on workers so that instance ids stay in a
-  /// deterministic order; Parse makes missing ones itself otherwise.
-  static void Prepare();
 
   /// Finds the object a reference names (see the top of this header). Null with `error` set when
   /// it names none or more than one.

@@ -30,6 +30,37 @@ bool WriteFileSynced(const std::filesystem::path& path, const std::string& text,
   return ok;
 }
 
+bool MakeFolder(const std::filesystem::path& dir, std::string& error) {
+  if (dir.empty()) return true;
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return true;
+  std::filesystem::create_directories(dir, ec);
+  if (!ec && std::filesystem::is_directory(dir, ec)) return true;
+  error = "cannot create the folder '" + dir.string() + "' (" + (ec ? ec.message() : "not a folder") + ")";
+  return false;
+}
+
+bool ReplaceFileSynced(const std::filesystem::path& path, const std::string& text, std::string& error) {
+  if (!MakeFolder(path.parent_path(), error)) return false;
+  std::filesystem::path tmp = path;
+  tmp += ".tmp";
+  std::error_code ec;
+  std::string why;
+  if (!WriteFileSynced(tmp, text, why)) {
+    error = "cannot write '" + tmp.string() + "' (" + why + ")";
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    error = "cannot rename '" + tmp.string() + "' to '" + path.string() + "' (" + ec.message() + ")";
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  SyncDirectoryLater(path.parent_path());
+  return true;
+}
+
 void SyncDirectory(const std::filesystem::path& dir) {
   int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;

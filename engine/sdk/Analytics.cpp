@@ -8,6 +8,7 @@
 
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
+#include "engine/io/SyncedFile.h"
 #include "engine/sdk/LocalTime.h"
 #include "engine/time/Clock.h"
 
@@ -48,13 +49,15 @@ void WriteLines(const std::deque<Pending>& events) {
     out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   }
   out.flush();
+  if (!out) Log::Error("Analytics: cannot write " + std::to_string(events.size()) + " event(s) to the event file");
 }
 
+// Replaced in one step: a full disk leaves the previous settings, never an empty file.
 void WriteConfig(const State& s) {
   nlohmann::json config = {{"collectionEnabled", s.collecting},
                            {"sessionTimeoutSeconds", std::chrono::duration_cast<std::chrono::seconds>(s.sessionTimeout).count()}};
-  std::ofstream out(Analytics::ConfigFile(), std::ios::trunc | std::ios::binary);
-  if (out) out << config.dump(2) << '\n';
+  std::string error;
+  if (!ReplaceFileSynced(Analytics::ConfigFile(), config.dump(2) + "\n", error)) Log::Error("Analytics: " + error);
 }
 
 }  // namespace

@@ -186,6 +186,10 @@ void NotificationService::WriteStore() {
   fs::path tmp = file;
   tmp += ".tmp";
   std::string error;
+  if (!MakeFolder(file.parent_path(), error)) {
+    Log::Error("Notifications: " + error);
+    return;
+  }
   if (!WriteFileSynced(tmp, text, error)) {
     Log::Error("Notifications: cannot write '" + tmp.string() + "' (" + error + ")");
     fs::remove(tmp, ec);

@@ -13,6 +13,11 @@
 
 STORYBET_REGISTER_COMPONENT(CharacterBase, "CharacterBase")
 
+std::string CharacterBase::CheckButtonSize(const float& size) {
+  if (size >= 1 && size <= kMaxButtonSize) return {};
+  return "expected a choice area side 1.." + std::to_string(int(kMaxButtonSize)) + ", found " + engine::Json(size).dump();
+}
+
 namespace {
 // The animation name whose playing means the figure died.
 constexpr const char* kDeadName = "Dead";

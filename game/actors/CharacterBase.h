@@ -73,12 +73,17 @@ class CharacterBase : public engine::Component {
   bool isHide = false;
   std::vector<engine::Sequence> sequenceList;
 
+  /// Why a choice area's side is refused: one outside 1..kMaxButtonSize canvas units (or one a
+  /// float rounds to 0) makes a choice that can never be tapped or covers the screen.
+  static std::string CheckButtonSize(const float& size);
+  static constexpr float kMaxButtonSize = 4096;
+
   template <class Self>
   static void DescribeFields(engine::FieldList<Self>& f) {
     f.Add("isShowButtonSelect", &CharacterBase::isShowButtonSelect);
     f.Add("isCorrect", &CharacterBase::isCorrect);
-    f.Add("widthButtonSelect", &CharacterBase::widthButtonSelect);
-    f.Add("heightButtonSelect", &CharacterBase::heightButtonSelect);
+    f.Add("widthButtonSelect", &CharacterBase::widthButtonSelect, CheckButtonSize);
+    f.Add("heightButtonSelect", &CharacterBase::heightButtonSelect, CheckButtonSize);
     f.Add("parentImageSizeButtonSelect", &CharacterBase::parentImageSizeButtonSelect);
     f.Add("imageSizeButtonSelect", &CharacterBase::imageSizeButtonSelect);
     f.Add("spacePositionArrow", &CharacterBase::spacePositionArrow);

@@ -1,8 +1,17 @@
 #include "game/core/DataGame.h"
 
 #include "engine/core/Registry.h"
+#include "engine/core/Tags.h"
 
 STORYBET_REGISTER_COMPONENT(DataGame, "DataGame")
+
+namespace {
+// Before main, like the component types: every program of the game reads level files.
+[[maybe_unused]] const bool tagsListed = [] {
+  for (const char* tag : DataGame::kTags) engine::Tags::Add(tag);
+  return true;
+}();
+}  // namespace
 
 const std::array<const char*, 71>& DataGame::AllSoundPaths() {
   static const std::array<const char*, 71> all = {

@@ -1,6 +1,6 @@
 #pragma once
 // The one list of the game's constant strings: preference keys, analytics events, remote-setting
-// keys and sound resource paths (relative to "Sounds/"). Blanks and case are part of each value.
+// keys, sound resource paths (relative to "Sounds/") and object tags. Blanks and case are part of each value.
 #include <array>
 #include <string_view>
 
@@ -127,4 +127,8 @@ class DataGame : public engine::Component {
 
   /// Every sound path above, for data checks.
   static const std::array<const char*, 71>& AllSoundPaths();
+
+  // ---- object tags the level files use (listed with the engine at start-up)
+  static constexpr std::array<const char*, 5> kTags = {"Dead", "CanCollion", "CanCollionCar", "CanDragonAttack",
+                                                       "RockCanAttack"};
 };

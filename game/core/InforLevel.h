@@ -3,7 +3,7 @@
 // level plays. The lists are level numbers in decimal separated by ";" ("3;12;25").
 #include <string>
 
-#include "engine/core/Registry.h"
+#include "engine/core/FieldTraits.h"
 
 struct InforLevel {
   int countLevelCanPlay = 0;

@@ -1,14 +1,17 @@
 #include "game/core/InformationProject.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
 
+#include "engine/io/AssetLoader.h"
 #include "engine/io/JsonText.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
+#include "game/core/LevelManager.h"
 
 namespace {
 
@@ -31,6 +34,21 @@ InforLevel Table(int count, const char* action, const char* funny, const char* p
 void RequireAll(const engine::Json& obj, const std::vector<engine::FieldDesc>& fields, engine::ReadContext& ctx) {
   for (auto& f : fields)
     if (!obj.contains(f.name)) ctx.Error("missing field '" + f.name + "'");
+}
+
+// Every level a count lets the player reach has a scene: those the table skips need none, but the
+// last, where a skip past it lands, always does.
+void RequireScenes(const InforLevel& table, ModeGame mode, engine::ReadContext& ctx) {
+  const int count = table.countLevelCanPlay;
+  for (int level = 1; level <= count; ++level) {
+    if (level < count && InforLevel::ListHasLevel(table.levelsIgnore, level)) continue;
+    if (InformationProject::LevelSceneExists(mode, level)) continue;
+    engine::ReadContext::Scope s(ctx, "countLevelCanPlay");
+    ctx.Error("level " + std::to_string(level) + " of " + ModeGameName(mode) + " has no scene (" +
+              LevelManager::LevelAddress(mode, level, level) + "), so at most " + std::to_string(level - 1) +
+              " levels can be played");
+    return;
+  }
 }
 
 std::unique_ptr<InformationProject>& SharedSlot() {
@@ -76,6 +94,36 @@ std::string InformationProject::CheckLink(const std::string& link) {
   return "expected an http:// or https:// address without blanks, found '" + link + "'";
 }
 
+bool InformationProject::LevelSceneExists(ModeGame mode, int level) {
+  const auto relative = engine::AssetLoader::AddressToRelative(LevelManager::LevelAddress(mode, level, level));
+  return relative && engine::Paths::FindAsset(*relative).has_value();
+}
+
+std::string InformationProject::CheckMail(const std::string& address) {
+  const auto alnum = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+  const size_t at = address.find('@');
+  bool plain = at != std::string::npos && at > 0 && at <= 64 && address.size() <= 254;
+  for (size_t i = 0; plain && i < at; ++i) {
+    const char c = address[i];
+    plain = alnum(c) || c == '.' || c == '_' || c == '+' || c == '-';
+  }
+  // The domain: labels of letters, digits and inner "-", at least two of them.
+  size_t labels = 0;
+  for (size_t start = at + 1; plain; ++labels) {
+    const size_t dot = std::min(address.find('.', start), address.size());
+    const std::string_view label(address.data() + start, dot - start);
+    plain = !label.empty() && label.size() <= 63 && label.front() != '-' && label.back() != '-' &&
+            std::all_of(label.begin(), label.end(), [&](char c) { return alnum(c) || c == '-'; });
+    if (dot == address.size()) {
+      ++labels;
+      break;
+    }
+    start = dot + 1;
+  }
+  if (plain && labels >= 2) return {};
+  return "expected one plain mail address such as \"feedback@example.org\", found '" + address + "'";
+}
+
 std::string InformationProject::CheckCoins(const int& coins) {
   if (coins >= 0 && coins <= kMaxFirstCoins) return {};
   return "expected 0.." + std::to_string(kMaxFirstCoins) + " coins, found " + std::to_string(coins);
@@ -106,6 +154,15 @@ InformationProject InformationProject::Parse(std::string_view text, const std::s
     }
   }
   RecordTraits::Read(json, p, ctx);
+  if (!ctx.ok()) return Defaults();
+  const std::pair<const char*, ModeGame> modes[] = {{"inforLevelsMainStory", ModeGame::MainGame},
+                                                    {"inforLevelsLifeStory", ModeGame::LifeGame},
+                                                    {"inforLevelsLoveStory", ModeGame::LoveGame},
+                                                    {"inforLevelsPhysical", ModeGame::PhysicsGame}};
+  for (const auto& [table, mode] : modes) {
+    engine::ReadContext::Scope s(ctx, table);
+    RequireScenes(*LevelManager::LevelTable(p, mode), mode, ctx);
+  }
   if (!ctx.ok()) return Defaults();
   return p;
 }

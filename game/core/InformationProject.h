@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/InforLevel.h"
+#include "game/core/ModeGame.h"
 
 struct InformationProject {
   bool adsTest = false;
@@ -31,7 +32,7 @@ struct InformationProject {
     f.Add("pushFirebase", &InformationProject::pushFirebase);
     f.Add("showToolDebug", &InformationProject::showToolDebug);
     f.Add("showFps", &InformationProject::showFps);
-    f.Add("emailFeedback", &InformationProject::emailFeedback);
+    f.Add("emailFeedback", &InformationProject::emailFeedback, CheckMail);
     f.Add("linkPrivacy", &InformationProject::linkPrivacy, CheckLink);
     f.Add("linkStoreWeb", &InformationProject::linkStoreWeb, CheckLink);
     f.Add("coinFirstGame", &InformationProject::coinFirstGame, CheckCoins);
@@ -43,16 +44,23 @@ struct InformationProject {
 
   /// The values shipped in the settings file; used whole when the file cannot be read.
   static InformationProject Defaults();
-  /// Reads a settings file. Every field must be present with the right type; on any error the
-  /// result is Defaults() and `errors` lists "<file>: <pointer>: <message>" lines.
+  /// Reads a settings file. Every field must be present with the right type, and each mode's
+  /// level count must stay within the levels whose scenes exist (a count past them would leave a
+  /// player saved there with no level to open); on any error the result is Defaults() and `errors` lists "<file>: <pointer>: <message>" lines.
   static InformationProject Load(const std::string& path, std::vector<std::string>& errors);
   /// The same for the text of a settings file; `file` is the name errors carry.
   static InformationProject Parse(std::string_view text, const std::string& file, std::vector<std::string>& errors);
   /// Why a privacy link is refused: it must be an http(s) address without blanks or controls.
   static std::string CheckLink(const std::string& link);
+  /// Why a feedback address is refused: it is pasted after "mailto:", so it must be one plain
+  /// address (a local part of letters, digits and "._+-", "@", a domain of dot-separated labels)
+  /// and nothing a mail handler would read as more (no "?", "&", "#", "%", ":", blanks or controls).
+  static std::string CheckMail(const std::string& address);
   /// Why a first-run credit is refused: it must be 0..kMaxFirstCoins.
   static std::string CheckCoins(const int& coins);
   static constexpr int kMaxFirstCoins = 1000000;
+  /// The level's scene file is among the asset roots (looked up without loading it).
+  static bool LevelSceneExists(ModeGame mode, int level);
   /// The record of this run: assets/settings/InformationProject.json, read once. A broken file
   /// logs its errors and that the defaults are used.
   static const InformationProject& Shared();

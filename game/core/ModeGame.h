@@ -1,7 +1,7 @@
 #pragma once
 // The play modes; the enumeration's names appear in analytics events ("PLAY_MainGame_LEVEL_3").
 
-#include "engine/core/Registry.h"
+#include "engine/core/FieldTraits.h"
 
 enum class ModeGame { MainGame = 0, LifeGame = 1, LoveGame = 2, PhysicsGame = 3 };
 namespace engine {

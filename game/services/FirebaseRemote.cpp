@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <limits>
+#include <string>
 
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
@@ -17,8 +19,19 @@ using engine::Preferences;
 using engine::RemoteSettings;
 
 namespace {
-// The service holds 64-bit values; the preference keeps the low 32 bits.
-int32_t Low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+// The service holds 64-bit values; a threshold is a count of levels or seconds that a preference
+// (an int) holds. Any other value is refused and the stored one kept: cut to 32 bits,
+// 4294967295 seconds would become -1.
+void CopyThreshold(const char* key) {
+  const int64_t value = RemoteSettings::GetValue(key);
+  if (value >= 0 && value <= std::numeric_limits<int32_t>::max()) {
+    Preferences::SetInt(key, static_cast<int>(value));
+    return;
+  }
+  engine::Log::Error("RemoteSettings: the value " + std::to_string(value) + " of '" + key +
+                     "' is out of range 0.." + std::to_string(std::numeric_limits<int32_t>::max()) + "; " +
+                     std::to_string(Preferences::GetInt(key, 0)) + " stays");
+}
 }  // namespace
 
 void FirebaseRemote::InitializeFirebase() {
@@ -80,13 +93,11 @@ void FirebaseRemote::FetchComplete(const engine::SdkTask<>& fetchTask) {
 
 void FirebaseRemote::AfterActivation() {
   DebugLog("Remote data loaded and ready (last fetch time " + engine::FormatLocalTime(RemoteSettings::Info().fetchTime) + ").");
-  int32_t levelStart = Low32(RemoteSettings::GetValue(DataGame::level_Start_Show_Inter_FBRemote));
-  int32_t timeDelay = Low32(RemoteSettings::GetValue(DataGame::time_Delay_Show_Inter_FBRemote));
-  Preferences::SetInt(DataGame::level_Start_Show_Inter_FBRemote, levelStart);
-  Preferences::SetInt(DataGame::time_Delay_Show_Inter_FBRemote, timeDelay);
+  CopyThreshold(DataGame::level_Start_Show_Inter_FBRemote);
+  CopyThreshold(DataGame::time_Delay_Show_Inter_FBRemote);
   Preferences::Save();
-  DebugLog("Level_Start_Show_Inter: " + std::to_string(levelStart));
-  DebugLog("Time_Delay_Show_Inter: " + std::to_string(timeDelay));
+  DebugLog("Level_Start_Show_Inter: " + std::to_string(Preferences::GetInt(DataGame::level_Start_Show_Inter_FBRemote, 0)));
+  DebugLog("Time_Delay_Show_Inter: " + std::to_string(Preferences::GetInt(DataGame::time_Delay_Show_Inter_FBRemote, 0)));
 }
 
 void FirebaseRemote::DebugLog(const std::string& text) { engine::Log::Info(text); }

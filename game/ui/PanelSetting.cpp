@@ -4,6 +4,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Url.h"
 #include "engine/core/Object.h"
+#include "engine/io/Log.h"
 #include "engine/io/Preferences.h"
 #include "game/core/DataGame.h"
 #include "game/ui/RateUs.h"
@@ -15,7 +16,14 @@ using engine::Preferences;
 std::string PanelSetting::MyEscapeURL(const std::string& url) { return engine::EscapeURL(url); }
 
 std::string PanelSetting::FeedbackMailLink(const std::string& emailFeedback) {
-  return "mailto:" + emailFeedback + "?subject=" + MyEscapeURL("Feedback " + engine::AppInfo::productName()) +
+  // The settings reader refuses such an address already; a record set another way is held to the
+  // same rule here, where the address becomes part of a link.
+  std::string address = emailFeedback;
+  if (std::string why = InformationProject::CheckMail(address); !why.empty()) {
+    address = InformationProject::Defaults().emailFeedback;
+    engine::Log::Error("emailFeedback: " + why + "; the feedback mail goes to " + address);
+  }
+  return "mailto:" + address + "?subject=" + MyEscapeURL("Feedback " + engine::AppInfo::productName()) +
          "&body=" + MyEscapeURL(textFeedbackBody);
 }
 

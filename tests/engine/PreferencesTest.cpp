@@ -102,6 +102,39 @@ TEST_F(PreferencesTest, ValuesRoundTripAcrossReopenWithTheirTypes) {
   EXPECT_FALSE(Preferences::HasKey("name"));
 }
 
+TEST_F(PreferencesTest, ADataFolderThatCannotBeMadeIsNamedAndNothingIsLost) {
+  Preferences::SetInt("coins", 5);
+  ASSERT_TRUE(Preferences::Save());
+  // A file where the folder would go: no folder can be made there (whoever runs the test).
+  WriteText(dir / "blocked", "a file");
+  const fs::path inside = dir / "blocked" / "data" / "prefs.json";
+  Preferences::Open(inside);
+  Preferences::SetInt("coins", 6);
+  errors.clear();
+  EXPECT_FALSE(Preferences::Save());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Preferences: cannot create the folder '" + inside.parent_path().string() + "' (", 0), 0u)
+      << errors[0];
+  EXPECT_EQ(errors[0].find(".tmp"), std::string::npos) << errors[0];
+  Preferences::Open(file);
+  EXPECT_EQ(Preferences::GetInt("coins"), 5);
+}
+
+TEST(LogFileTest, ALogFileThatCannotBeOpenedIsReported) {
+  std::vector<std::string> errors;
+  Log::SetQuiet(true);
+  Log::SetSink([&errors](Log::Level level, const std::string& line) {
+    if (level == Log::Level::Error) errors.push_back(line);
+  });
+  const std::string path = (fs::temp_directory_path() / "storybet-no-such-folder" / "sub" / "game.log").string();
+  Log::SetFile(path);
+  Log::SetFile("");
+  Log::SetSink(nullptr);
+  Log::SetQuiet(false);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "cannot open the log file '" + path + "' (No such file or directory); no lines are kept in a file");
+}
+
 TEST_F(PreferencesTest, ASetWithoutSaveIsLostOnReopen) {
   Preferences::SetInt("coinTotal", 10);
   ASSERT_TRUE(Preferences::Save());

@@ -79,11 +79,16 @@ TEST_F(SceneFileTest, BrokenFilesBuildNothingAndNameFilePointerAndProblem) {
        {c + "/sortingLayerName: unknown sorting layer 'Foregruond'"}},
       {R"({"objects": [{"name": "A", "components": [{"type": "SkeletonAnimation", "skeletonName": "Bike"}]}]})",
        {c + "/skeletonName: no figure kind \"Bike\" (assets/skeletons/Bike.json)"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "SkeletonAnimation", "skeletonName": "Horse", "animationName": "Idel"}]}]})",
+       {c + "/animationName: the figure \"Horse\" has no animation \"Idel\""}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Animator", "updateMode": "UnscaledTme"}]}]})",
+       {c + "/updateMode: expected an update mode \"Normal\" or \"UnscaledTime\", found \"UnscaledTme\""}},
       // structure
       {"[]", {"t.json: /: expected an object with an \"objects\" array, found array"}},
       {R"({"objects": [], "version": 2})", {"t.json: /version: unknown key 'version'"}},
       {R"({"objects": {}})", {"t.json: /objects: expected an array of objects, found object"}},
-      {R"({"objects": [{"tag": "Player"}]})", {"t.json: /objects/0: missing required key 'name'"}},
+      {R"({"objects": [{"tag": "MainCamera"}]})", {"t.json: /objects/0: missing required key 'name'"}},
+      {R"({"objects": [{"name": "A", "tag": "Playr"}]})", {"t.json: /objects/0/tag: unknown tag 'Playr'"}},
       {R"({"objects": [{"name": "A", "children": [{"name": "B", "colour": "red"}]}]})",
        {"t.json: /objects/0/children/0/colour: unknown key 'colour'"}},
       {R"({"objects": [{"name": "A", "layer": "Sky"}]})", {"t.json: /objects/0/layer: unknown layer 'Sky'"}},
@@ -123,6 +128,16 @@ TEST_F(SceneFileTest, BrokenFilesBuildNothingAndNameFilePointerAndProblem) {
     std::vector<std::string> errors;
     EXPECT_EQ(SceneFile::Parse(text, "t.json", errors), nullptr);
     EXPECT_EQ(errors, expected);
+  }
+
+  // Bytes that are not text are quoted escaped, so every error line is text any writer takes.
+  {
+    std::vector<std::string> errors;
+    EXPECT_EQ(SceneFile::Parse("{\"objects\": [{\"name\": \"T\xc3(x\"}]}", "t\xff.json", errors), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("t\\xff.json: /objects/0/name: parse error at line 1, column 26: ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find("ill-formed UTF-8 byte; last read: '\"T\\xc3('"), std::string::npos) << errors[0];
+    EXPECT_NO_THROW((void)nlohmann::json(errors[0]).dump());
   }
 
   // Nesting is bounded, so no file can exhaust the stack: objects, and any value.

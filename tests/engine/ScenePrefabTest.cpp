@@ -1,6 +1,7 @@
 // Prefab instances in scene files: overrides, references scoped to each prefab's own tree,
 // nesting, cycles and errors that name both files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -190,6 +191,35 @@ TEST_F(ScenePrefabTest, NestingAndExpansionAreBounded) {
   EXPECT_EQ(SceneFile::Parse(R"({"objects": [{"prefab": "Prefabs/Wide0"}]})", "level.json", errors), nullptr);
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors.back().find("the file expands to more than 100000 objects"), std::string::npos) << errors.back();
+  fs::remove_all(dir);
+}
+
+TEST_F(ScenePrefabTest, AnInstanceIsCheckedWholeOnceItsOverridesAreMerged) {
+  // A figure's animation must be one of the figure's: an instance may change either field, so
+  // each instance is checked with the prefab's fields and its own together.
+  const fs::path dir = fs::temp_directory_path() / ("storybet-prefab-figure-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "Prefabs");
+  std::ofstream(dir / "Prefabs" / "Rider.prefab.json")
+      << R"({"objects": [{"name": "Rider", "components": [{"type": "SkeletonAnimation", "skeletonName": "Horse", "animationName": "Run"}]}]})";
+  std::vector<fs::path> roots{dir};
+  roots.insert(roots.end(), savedRoots.begin(), savedRoots.end());
+  Paths::SetAssetRoots(roots);
+  const std::string at = "level.json: /objects/0/components/0/animationName: ";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"type": "SkeletonAnimation", "animationName": "Walk"})", ""},
+      {R"({"type": "SkeletonAnimation", "animationName": "Rnu"})", at + "the figure \"Horse\" has no animation \"Rnu\""},
+      {R"({"type": "SkeletonAnimation", "skeletonName": "HandGuide"})",
+       at + "the figure \"HandGuide\" has no animation \"Run\""},
+      {R"({"type": "SkeletonAnimation", "skeletonName": "HandGuide", "animationName": "Touch"})", ""},
+  };
+  for (const auto& [entry, expected] : cases) {
+    SCOPED_TRACE(entry);
+    std::vector<std::string> errors;
+    auto scene = SceneFile::Parse(R"({"objects": [{"prefab": "Prefabs/Rider", "components": [)" + entry + "]}]}",
+                                  "level.json", errors);
+    EXPECT_EQ(scene == nullptr, !expected.empty());
+    EXPECT_EQ(errors, expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
+  }
   fs::remove_all(dir);
 }
 

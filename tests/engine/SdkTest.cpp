@@ -15,6 +15,7 @@
 
 #include "engine/app/AppInfo.h"
 #include "engine/core/World.h"
+#include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/CrashReporter.h"
@@ -108,6 +109,37 @@ TEST_F(SdkTest, EventsBeforeCollectionAreBufferedThenWrittenInOrder) {
   auto config = nlohmann::json::parse(ReadAll(Analytics::ConfigFile()));
   EXPECT_EQ(config.at("sessionTimeoutSeconds"), 1800);
   EXPECT_EQ(config.at("collectionEnabled"), true);
+}
+
+TEST_F(SdkTest, AnalyticsWritesReplaceTheSettingsInOneStepAndSayWhenTheyFail) {
+  std::vector<std::string> errors;
+  Log::SetQuiet(true);
+  Log::SetSink([&errors](Log::Level level, const std::string& line) {
+    if (level == Log::Level::Error) errors.push_back(line);
+  });
+  // A second name for the settings as they are: a write in place would change it too, and a
+  // write cut short (a full disk) would leave it empty.
+  std::ofstream(Analytics::ConfigFile()) << "{\"collectionEnabled\": false}\n";
+  const fs::path before = dir_ / "config-before.json";
+  fs::create_hard_link(Analytics::ConfigFile(), before);
+  Analytics::SetAnalyticsCollectionEnabled(true);
+  EXPECT_EQ(ReadAll(before), "{\"collectionEnabled\": false}\n");
+  EXPECT_EQ(nlohmann::json::parse(ReadAll(Analytics::ConfigFile())).at("collectionEnabled"), true);
+  EXPECT_FALSE(fs::exists(dir_ / "analytics_config.json.tmp"));
+  EXPECT_TRUE(errors.empty());
+  // A full disk for the events; a temporary that cannot be made for the settings.
+  fs::create_symlink("/dev/full", Analytics::SinkFile());
+  Analytics::LogEvent("LOST");
+  fs::create_directory(dir_ / "analytics_config.json.tmp");
+  Analytics::SetSessionTimeoutDuration(std::chrono::minutes(5));
+  EXPECT_EQ(nlohmann::json::parse(ReadAll(Analytics::ConfigFile())).at("sessionTimeoutSeconds"), 1800)
+      << "the settings before the failed write";
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], "Analytics: cannot write 1 event(s) to the event file");
+  EXPECT_EQ(errors[1].rfind("Analytics: cannot write '" + (dir_ / "analytics_config.json.tmp").string() + "' (", 0), 0u)
+      << errors[1];
+  Log::SetSink({});
+  Log::SetQuiet(false);
 }
 
 TEST_F(SdkTest, SourceValuesThatAreNotWholeIntegersReadAsAbsent) {

@@ -118,8 +118,8 @@ TEST_F(AnalyticsTest, EventsLoggedBeforeStartUpReachTheSinkInOrderAndNoneWhenSwi
   EXPECT_FALSE(FirebasePushEvent::intance) << "the entry point empties with its world";
 }
 
-TEST_F(AnalyticsTest, ASuccessfulFetchCopiesBothValuesLow32BitsIntoThePreferences) {
-  WriteSource("Level_Start_Show_Inter = 3\nTime_Delay_Show_Inter = 4294967321\n");
+TEST_F(AnalyticsTest, ASuccessfulFetchCopiesBothValuesIntoThePreferences) {
+  WriteSource("Level_Start_Show_Inter = 3\nTime_Delay_Show_Inter = 25\n");
   engine::World world;
   FirebaseManager* manager = Build(world);
   world.Step(1.0f / 60);
@@ -137,6 +137,26 @@ TEST_F(AnalyticsTest, ASuccessfulFetchCopiesBothValuesLow32BitsIntoThePreference
     if (at < expected.size() && l.rfind(expected[at], 0) == 0) ++at;
   EXPECT_EQ(at, expected.size()) << "the log lines in order";
   EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(AnalyticsTest, AFetchedValueNoThresholdCanHoldIsRefusedAndTheStoredOneKept) {
+  // Cut to 32 bits these would read as -1, 25 and 0; negative counts mean nothing either.
+  for (const char* value : {"4294967295", "4294967321", "-1", "9223372036854775807"}) {
+    SCOPED_TRACE(value);
+    RemoteSettings::Reset();
+    errors_.clear();
+    Preferences::SetInt(DataGame::level_Start_Show_Inter_FBRemote, 5);
+    Preferences::SetInt(DataGame::time_Delay_Show_Inter_FBRemote, 60);
+    Preferences::Save();
+    WriteSource(std::string("Level_Start_Show_Inter = 7\nTime_Delay_Show_Inter = ") + value + "\n");
+    engine::World world;
+    Build(world);
+    Run(world);
+    EXPECT_EQ(StoredThresholds(), std::make_pair(7, 60));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("'Time_Delay_Show_Inter' is out of range 0..2147483647; 60 stays"), std::string::npos)
+        << errors_[0];
+  }
 }
 
 TEST_F(AnalyticsTest, AFetchThatDoesNotSucceedKeepsThePreviousValuesAndTheyAreTheDefaults) {

@@ -84,6 +84,22 @@ TEST(InformationProjectTest, BrokenRecordsNameTheFileAndFieldAndFallBackToDefaul
        ": /inforLevelsLoveStory/levelsMusicAction: expected level numbers 1..1000 separated by ';', found '2;;5'"},
       {"scheme", [](engine::Json& j) { j["linkPrivacy"] = "file:///etc/passwd"; },
        ": /linkPrivacy: expected an http:// or https:// address without blanks, found 'file:///etc/passwd'"},
+      // the feedback address is pasted after "mailto:": nothing in it may add to the link
+      {"mail-attach", [](engine::Json& j) { j["emailFeedback"] = "feedback@example.org?attach=/home/user/.ssh/id_rsa"; },
+       ": /emailFeedback: expected one plain mail address such as \"feedback@example.org\", found "
+       "'feedback@example.org?attach=/home/user/.ssh/id_rsa'"},
+      {"mail-scheme", [](engine::Json& j) { j["emailFeedback"] = "javascript:alert(1)"; },
+       ": /emailFeedback: expected one plain mail address such as \"feedback@example.org\", found 'javascript:alert(1)'"},
+      // a count past the levels whose scenes exist leaves a player saved there nowhere to go
+      {"count-past-scenes", [](engine::Json& j) { j["inforLevelsMainStory"]["countLevelCanPlay"] = 31; },
+       ": /inforLevelsMainStory/countLevelCanPlay: level 31 of MainGame has no scene "
+       "(Assets/Prefabs/Levels/MainStory/Chap4/Chap4-Stage1.prefab), so at most 30 levels can be played"},
+      {"count-past-scenes-skipped", [](engine::Json& j) {
+         j["inforLevelsLifeStory"]["countLevelCanPlay"] = 12;
+         j["inforLevelsLifeStory"]["levelsIgnore"] = "11;12";
+       },
+       ": /inforLevelsLifeStory/countLevelCanPlay: level 12 of LifeGame has no scene "
+       "(Assets/Prefabs/Levels/LifeStory/Chap2/LifeStoryChap2-Stage2.prefab), so at most 11 levels can be played"},
   };
   for (auto& c : cases) {
     engine::Json j = good;
@@ -101,6 +117,10 @@ TEST(InformationProjectTest, BrokenRecordsNameTheFileAndFieldAndFallBackToDefaul
       {"{ not json", ": /: parse error at line 1, column 4: syntax error while parsing object key"},
       {R"({"coinFirstGame": 1e400})", ": /coinFirstGame: number overflow parsing '1e400'"},
       {R"({"showFps": )" + std::string(1000, '['), ": /showFps"},
+      // bytes that are not text, quoted escaped
+      {"{\"emailFeedback\": \"a\xc3(\"}",
+       ": /emailFeedback: parse error at line 1, column 22: syntax error while parsing value - invalid string: "
+       "ill-formed UTF-8 byte; last read: '\"a\\xc3('"},
   };
   for (const auto& [text, expected] : texts) {
     std::vector<std::string> errors;
@@ -109,6 +129,33 @@ TEST(InformationProjectTest, BrokenRecordsNameTheFileAndFieldAndFallBackToDefaul
     EXPECT_EQ(errors[0].rfind("info.json" + expected, 0), 0u) << errors[0];
     EXPECT_EQ(p.coinFirstGame, 200);
   }
+}
+
+TEST(InformationProjectTest, OnlyOnePlainMailAddressIsAFeedbackAddress) {
+  const std::pair<const char*, bool> cases[] = {
+      {"feedback@storybet.example", true},
+      {"first.last+tag@mail.example.org", true},
+      {"a-b_c@x-y.example", true},
+      {"feedback@example.org?attach=/home/user/.ssh/id_rsa", false},
+      {"feedback@example.org?cc=a@example.org&bcc=b@example.org&body=hi", false},
+      {"javascript:alert(1)", false},
+      {"mailto:feedback@example.org", false},
+      {"feedback@example.org#top", false},
+      {"feed%62ack@example.org", false},
+      {"feed back@example.org", false},
+      {"feedback@example.org\n", false},
+      {"a@b@example.org", false},
+      {"a,b@example.org", false},
+      {"@example.org", false},
+      {"feedback@", false},
+      {"feedback@localhost", false},
+      {"feedback@-example.org", false},
+      {"feedback@example..org", false},
+      {"feedback@example.org.", false},
+      {"", false},
+  };
+  for (const auto& [address, plain] : cases)
+    EXPECT_EQ(InformationProject::CheckMail(address).empty(), plain) << address;
 }
 
 TEST(SingletonTest, FoundInTheSceneOrMadeOnceAndLookedUpAgainAfterDestroy) {

@@ -3,6 +3,7 @@
 // switch.
 #include "engine/app/AppInfo.h"
 #include "engine/app/Url.h"
+#include "engine/io/Log.h"
 #include "engine/io/Preferences.h"
 #include "engine/ui/Button.h"
 #include "game/core/AudioManager.h"
@@ -106,6 +107,19 @@ TEST_F(SettingsTest, FeedbackAndPrivacyGoThroughTheLinkOpener) {
                            "&body=Please%20tell%20us%20what%20we%20can%20improve%20in%20the%20game.");
   EXPECT_EQ(opened[1], info.linkPrivacy);
   EXPECT_EQ(PanelSetting::MyEscapeURL("a+b c&d=é"), "a%2Bb%20c%26d%3D%C3%A9");
+}
+
+TEST(FeedbackMailTest, AnAddressThatWouldAddToTheLinkIsReplacedByTheBuiltInOne) {
+  // A record set without the reader (tools, tests) is held to the reader's rule where the link is made.
+  engine::Log::SetQuiet(true);
+  for (const char* address : {"feedback@example.org?attach=/home/user/.ssh/id_rsa", "x@example.org&bcc=y@example.org",
+                              "javascript:alert(1)"}) {
+    const std::string link = PanelSetting::FeedbackMailLink(address);
+    EXPECT_EQ(link.rfind("mailto:" + InformationProject::Defaults().emailFeedback + "?subject=", 0), 0u) << link;
+    EXPECT_EQ(link.find(address), std::string::npos) << link;
+  }
+  engine::Log::SetQuiet(false);
+  EXPECT_EQ(PanelSetting::FeedbackMailLink("help@storybet.example").rfind("mailto:help@storybet.example?subject=", 0), 0u);
 }
 
 TEST_F(SettingsTest, TheRateButtonIsDisabledOnceThePlayerHasRated) {

@@ -181,4 +181,33 @@ TEST_F(AutoPlayTest, FailedPlaysSayWhy) {
   }
 }
 
+TEST_F(AutoPlayTest, ALevelFileHoldingBytesThatAreNotTextIsReportedInValidJson) {
+  // The level file of the fixture with a string cut inside a two-byte character.
+  const std::filesystem::path level = "Prefabs/Levels/MainStory/Chap1/Chap1-Stage2.prefab.json";
+  const std::filesystem::path root = data_.dir() / "assets";
+  std::filesystem::create_directories((root / level).parent_path());
+  std::string text;
+  {
+    std::ifstream in(std::filesystem::path(STORYBET_TEST_DATA).parent_path() / "stages" / "data" / level,
+                     std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t at = text.find("\"TestStage\"");
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at + 2, "\xc3(");
+  std::ofstream(root / level, std::ios::binary) << text;
+  std::vector<std::filesystem::path> roots = engine::Paths::AssetRoots();
+  roots.insert(roots.begin(), root);
+  engine::Paths::SetAssetRoots(roots);
+
+  const autoplay::PlayReport r = autoplay::Play(Request());
+  EXPECT_EQ(r.result, "error");
+  EXPECT_NE(r.error.find("\\xc3("), std::string::npos) << "the bytes are quoted escaped: " << r.error;
+  std::string strict;
+  EXPECT_NO_THROW(strict = r.ToJson().dump());
+  const nlohmann::json line = nlohmann::json::parse(r.ToLine(), nullptr, false);
+  ASSERT_FALSE(line.is_discarded());
+  EXPECT_EQ(line["error"], r.error);
+}
+
 }  // namespace

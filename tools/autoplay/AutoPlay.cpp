@@ -566,6 +566,12 @@ nlohmann::json PlayReport::ToJson() const {
   return j;
 }
 
+std::string PlayReport::ToLine() const {
+  // Texts that come from files are escaped where they are made; bytes that still slip through
+  // become U+FFFD rather than ending the run.
+  return ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 PlayReport Play(const PlayRequest& request) { return Driver(request).Run(); }
 
 PlayReport PlayOpenedLevel(engine::Application& app, const PlayRequest& request) { return Driver(request).RunOpened(app); }
@@ -596,11 +602,7 @@ std::string LevelAddress(ModeGame mode, int level) {
 }
 
 bool LevelSceneExists(ModeGame mode, int level) {
-  const std::string address = LevelAddress(mode, level);
-  if (address.empty()) return false;
-  // Looked up without the loader, which would log an absent level as an error.
-  const auto relative = engine::AssetLoader::AddressToRelative(address);
-  return relative && engine::Paths::FindAsset(*relative).has_value();
+  return !LevelAddress(mode, level).empty() && InformationProject::LevelSceneExists(mode, level);
 }
 
 std::vector<int> BuiltLevels(ModeGame mode) {

@@ -104,6 +104,9 @@ struct PlayReport {
   std::string CorrectChoice() const;
   /// One JSON object with the report's keys ("error" only when set).
   nlohmann::json ToJson() const;
+  /// The report as one line of JSON text, valid whatever bytes its texts hold (an error quoting
+  /// a broken file among them).
+  std::string ToLine() const;
   /// A timeout or an error.
   bool failed() const { return result != "win" && result != "lose"; }
 };
