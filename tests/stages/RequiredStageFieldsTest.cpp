@@ -47,7 +47,6 @@ bool Refuses(const std::string& text, const std::string& file, const std::string
 
 TEST(RequiredStageFieldsTest, EveryLevelFileWithoutAnyOneFieldItsStoryNeedsIsRefusedNamingIt) {
   engine::Log::SetQuiet(true);
-  engine::SceneFile::Prepare();
   const std::vector<fs::path> files = LevelFiles();
   ASSERT_GE(files.size(), 60u);
   int deleted = 0;
