@@ -46,10 +46,6 @@ namespace autoplay {
 
 namespace {
 
-constexpr int kShotWidth = 1280;
-constexpr int kShotHeight = 720;
-/// Seconds of game time given to panels to finish their show animations before a tap or a shot.
-constexpr double kSettleSeconds = 0.5;
 /// Taps on a choice, a bet or Play the stage is not ready for yet, at most (kSettleSeconds apart).
 constexpr int kTapAttempts = 10;
 /// Seconds allowed to start-up, to a tap's effect and to the coins after Next.

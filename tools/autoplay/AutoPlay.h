@@ -27,6 +27,13 @@ class Application;
 
 namespace autoplay {
 
+/// The screen the driver plays at and shoots: the interface's reference resolution.
+constexpr int kShotWidth = 1280;
+constexpr int kShotHeight = 720;
+/// Seconds of game time given to a tap to land and to panels to finish their show animations
+/// before a tap or a shot.
+constexpr double kSettleSeconds = 0.5;
+
 /// How the choice to tap is found: by its field (`pick`), or as the level's correct choice, or as
 /// its first wrong one.
 enum class PickRule { Field, Correct, Wrong };

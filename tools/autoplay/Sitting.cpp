@@ -56,10 +56,6 @@ namespace autoplay {
 
 namespace {
 
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 720;
-/// Seconds given to a tap to land and to a panel's show animation to end.
-constexpr double kSettleSeconds = 0.5;
 /// Seconds allowed from Next to the teardown (coins, an interstitial), and for each step between
 /// levels (a panel to open or close, a level to load).
 constexpr double kBetweenLevels = 30;
@@ -230,7 +226,7 @@ void Sitting::RunIn(const fs::path& copy) {
   engine::Log::SetFile((copy / "log.txt").string());
   engine::Preferences::Open(copy / "prefs.json");
   engine::Analytics::Reset();
-  engine::Screen::SetSize(kScreenWidth, kScreenHeight);
+  engine::Screen::SetSize(kShotWidth, kShotHeight);
   engine::Options options;
   options.headless = true;
   options.seed = req_.seed;
